@@ -1,0 +1,44 @@
+#include "processor/StandaloneSettings.h"
+
+juce::PropertiesFile::Options StandaloneSettings::defaultOptions()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "Brindlewick";
+    options.filenameSuffix = "settings";
+    options.folderName = "Vantorel Audio";
+    options.osxLibrarySubFolder = "Application Support";
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    return options;
+}
+
+StandaloneSettings::StandaloneSettings (const juce::PropertiesFile::Options& options)
+    : properties (std::make_unique<juce::PropertiesFile> (options))
+{
+}
+
+StandaloneSettings::StandaloneSettings (const juce::File& file)
+    : properties (std::make_unique<juce::PropertiesFile> (file, defaultOptions()))
+{
+}
+
+int StandaloneSettings::themeIndex() const
+{
+    return juce::jlimit (0, 2, properties->getIntValue (themeIndexKey, 1));
+}
+
+double StandaloneSettings::internalBpm() const
+{
+    return juce::jlimit (minBpm, maxBpm, properties->getDoubleValue (internalBpmKey, 120.0));
+}
+
+void StandaloneSettings::setThemeIndex (int index)
+{
+    properties->setValue (themeIndexKey, index);
+    properties->saveIfNeeded();
+}
+
+void StandaloneSettings::setInternalBpm (double bpm)
+{
+    properties->setValue (internalBpmKey, bpm);
+    properties->saveIfNeeded();
+}
