@@ -19,7 +19,7 @@ function(bwk_add_juce_library name)
     add_library(${name} STATIC)
     target_link_libraries(${name}
         PRIVATE juce::juce_audio_utils juce::juce_audio_formats
-        PUBLIC juce::juce_recommended_config_flags)
+        PUBLIC juce::juce_recommended_config_flags juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
     target_compile_definitions(${name} PUBLIC ${BWK_JUCE_DEFINITIONS})
     if(ARG_HOST_VST3)
         target_compile_definitions(${name} PUBLIC JUCE_PLUGINHOST_VST3=1)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // Shape of the step grid: three Degree rows, the Chord row, the Step row and the

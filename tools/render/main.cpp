@@ -1,1 +1,78 @@
-// placeholder
+#include "render/OfflineHost.h"
+#include "render/RenderOptions.h"
+
+#include "processor/PluginProcessor.h"
+
+#include <iostream>
+
+namespace
+{
+int failWith (int code, const juce::String& message)
+{
+    std::cerr << "brindlewick-render: " << message << std::endl;
+    return code;
+}
+
+// Options whose machinery the plug-in does not have yet are refused plainly
+// instead of being ignored.
+juce::String unavailableOption (const render::RenderOptions& o)
+{
+    if (o.preset.isNotEmpty())
+        return "--preset";
+    if (o.stateFile != juce::File())
+        return "--state";
+    if (o.saveStateFile != juce::File())
+        return "--save-state";
+    if (o.listPresets)
+        return "--list-presets";
+    if (o.dumpLoop)
+        return "--dump-loop";
+    if (o.wavFile != juce::File())
+        return "--wav";
+    if (o.seed.has_value())
+        return "--seed";
+    return {};
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    const auto parsed = render::parseArguments (args);
+    if (! parsed.ok())
+        return failWith (render::exitBadArguments, parsed.error);
+
+    const auto& options = parsed.options;
+    if (options.help)
+    {
+        std::cout << render::usage();
+        return render::exitOk;
+    }
+
+    if (const auto option = unavailableOption (options); option.isNotEmpty())
+        return failWith (render::exitBadArguments, option + " is not available in this version");
+
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+    std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+
+    render::OfflineHost host (*processor, options);
+    if (const auto error = host.applyParameterSets(); error.isNotEmpty())
+        return failWith (render::exitBadArguments, error);
+
+    host.run();
+
+    if (options.printEvents)
+        for (const auto& event : host.getEvents())
+            std::cout << render::OfflineHost::formatEvent (event) << "\n";
+
+    if (options.midiFile != juce::File()
+        && ! render::OfflineHost::writeMidiFile (host.getEvents(), options.bpm, options.sampleRate, options.midiFile))
+        return failWith (render::exitBadFile, "cannot write " + options.midiFile.getFullPathName());
+
+    std::cout << std::flush;
+    return render::exitOk;
+}

@@ -1,0 +1,151 @@
+#include "processor/PluginProcessor.h"
+
+namespace
+{
+void addControllerResets (juce::MidiBuffer& midi, int channel)
+{
+    midi.addEvent (juce::MidiMessage::controllerEvent (channel, 123, 0), 0);
+    midi.addEvent (juce::MidiMessage::controllerEvent (channel, 120, 0), 0);
+}
+} // namespace
+
+void BrindlewickAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    // 1. The plug-in makes no audio of its own except the audition synth.
+    juce::ScopedNoDenormals noDenormals;
+    if (! buffer.hasBeenCleared())
+        buffer.clear();
+
+    const int numSamples = buffer.getNumSamples();
+
+    // 2. Output channel; Off keeps the last channel in use.
+    const int channelIndex = intValue (GLOBAL_MIDI_CHANNEL_ID);
+    const int ch = std::max (1, channelIndex != 0 ? std::min (channelIndex, 16) : lastOutputChannel);
+
+    // 3. Panic ends the block.
+    if (panicRequested.exchange (false))
+    {
+        handlePanic (midi, lastOutputChannel > 0 ? lastOutputChannel : ch);
+        return;
+    }
+
+    // 4, 5. Transport.
+    const auto block = followTransport (numSamples);
+
+    // 6. A transport start gives scene control back to the arranger.
+    if (block.isPlaying && ! wasPlaying)
+        sceneOverride = -1;
+    wasPlaying = block.isPlaying;
+
+    // 7. Trigger parameters act on their rising edge only.
+    const auto randomize = rawValue (ARP_RANDOMIZE_TRIGGER_ID);
+    const auto mutate = rawValue (ARP_MUTATE_TRIGGER_ID);
+    if (randomize > 0.5f && lastRandomizeValue <= 0.5f)
+        randomizeRequested = true;
+    if (mutate > 0.5f && lastMutateValue <= 0.5f)
+        mutateRequested = true;
+    lastRandomizeValue = randomize;
+    lastMutateValue = mutate;
+
+    // 8. Channel change: silence the old channel before anything is sent on the new one.
+    if (lastOutputChannel > 0 && lastOutputChannel != ch)
+    {
+        flushEngineNotes (&midi, lastOutputChannel);
+        sendChordModeNoteOffs (midi, lastOutputChannel);
+    }
+    lastOutputChannel = ch;
+
+    // 9. Latch.
+    heldNotes.setLatchEnabled (boolValue (GLOBAL_LATCH_ID));
+
+    // 10. Live state of the selected scene.
+    buildLiveState();
+
+    // 11. Autoplay injects or withdraws its note before the tracker reads the input.
+    applyAutoplay (midi);
+
+    // 12. Held notes; everything that is not a note passes through.
+    if (heldNotes.processMidi (midi))
+    {
+        renderDirty = true;
+        triggerAsyncUpdate();
+    }
+
+    // 13. Chord anchor, chord and transpose.
+    updateChordAnchorAndChord();
+
+    // 14. Arpeggio or chord-mode output, then the display chord.
+    emitNoteOutput (midi, ch, numSamples);
+
+    // 15. Audition synth; it runs before the mute so it also sounds on channel Off.
+    renderAuditionSynth (buffer, midi);
+
+    // 16. Mute.
+    const bool muted = channelIndex == 0;
+    if (muted)
+    {
+        midi.clear();
+        if (! wasMuted)
+            addControllerResets (midi, lastOutputChannel > 0 ? lastOutputChannel : ch);
+    }
+    else if (wasMuted)
+    {
+        for (const auto note : chordModeNotes)
+            midi.addEvent (juce::MidiMessage::noteOn (ch, note, (juce::uint8) 100), 0);
+    }
+    wasMuted = muted;
+}
+
+void BrindlewickAudioProcessor::handlePanic (juce::MidiBuffer& midi, int channel) noexcept
+{
+    panicBuffer.clear();
+    flushEngineNotes (&panicBuffer, channel);
+    sendChordModeNoteOffs (panicBuffer, channel);
+    addControllerResets (panicBuffer, channel);
+
+    heldNotes.clear();
+    midi.swapWith (panicBuffer);
+    panicBuffer.clear();
+
+    stopAuditionNotes();
+    autoplayNote = -1;
+}
+
+TransportState BrindlewickAudioProcessor::followTransport (int numSamples) noexcept
+{
+    double bpm = internalBpm.load();
+    double position = internalSamplePosition;
+    bool playing = true;
+
+    if (isStandaloneWrapper())
+    {
+        playing = standalonePlay.load();
+        if (playing && ! wasStandalonePlaying)
+            internalSamplePosition = 0.0;
+        wasStandalonePlaying = playing;
+        position = internalSamplePosition;
+    }
+    else if (auto* head = getPlayHead())
+    {
+        if (const auto info = head->getPosition())
+        {
+            if (const auto hostBpm = info->getBpm(); hostBpm && *hostBpm > 0.0)
+                bpm = *hostBpm;
+            if (const auto samples = info->getTimeInSamples())
+                position = (double) *samples;
+            playing = info->getIsPlaying();
+        }
+    }
+
+    const auto block = TransportState::forBlock (getSampleRate(), bpm, position, playing);
+    transport.store (block);
+    internalSamplePosition += numSamples;
+    return block;
+}
+
+void BrindlewickAudioProcessor::sendChordModeNoteOffs (juce::MidiBuffer& midi, int channel) noexcept
+{
+    for (const auto note : chordModeNotes)
+        midi.addEvent (juce::MidiMessage::noteOff (channel, note), 0);
+    chordModeNotes.clear();
+}

@@ -1,0 +1,214 @@
+#include "processor/PluginProcessor.h"
+
+#include <cstring>
+
+BrindlewickAudioProcessor::BrindlewickAudioProcessor() : BrindlewickAudioProcessor (Options {})
+{
+}
+
+BrindlewickAudioProcessor::BrindlewickAudioProcessor (const Options& options)
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, "PARAMS", createParameterLayout())
+{
+    chordModeNotes.reserve (128);
+    panicBuffer.ensureSize (2048);
+
+    if (isStandaloneWrapper())
+    {
+        settings = options.settingsFile.has_value()
+                       ? std::make_unique<StandaloneSettings> (*options.settingsFile)
+                       : std::make_unique<StandaloneSettings> (StandaloneSettings::defaultOptions());
+
+        if (auto* theme = dynamic_cast<juce::AudioParameterChoice*> (parameters.getParameter (GLOBAL_THEME_ID)))
+            *theme = juce::jlimit (0, theme->choices.size() - 1, settings->themeIndex());
+
+        parameters.addParameterListener (GLOBAL_THEME_ID, this);
+        internalBpm = settings->internalBpm();
+
+        if (auto* synth = dynamic_cast<juce::AudioParameterBool*> (parameters.getParameter (SYNTH_ENABLED_ID)))
+            *synth = true;
+    }
+    else if (wrapperType == wrapperType_AudioUnitv3)
+    {
+        if (auto* synth = dynamic_cast<juce::AudioParameterBool*> (parameters.getParameter (SYNTH_ENABLED_ID)))
+            *synth = true;
+    }
+
+    for (const auto* id : kListenedParamIDs)
+        parameters.addParameterListener (id, this);
+
+    startTimerHz (30);
+}
+
+BrindlewickAudioProcessor::~BrindlewickAudioProcessor()
+{
+    stopTimer();
+    cancelPendingUpdate();
+
+    for (const auto* id : kListenedParamIDs)
+        parameters.removeParameterListener (id, this);
+
+    if (settings != nullptr)
+        parameters.removeParameterListener (GLOBAL_THEME_ID, this);
+}
+
+const juce::String BrindlewickAudioProcessor::getName() const { return "Brindlewick"; }
+void BrindlewickAudioProcessor::releaseResources() {}
+double BrindlewickAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool BrindlewickAudioProcessor::acceptsMidi() const { return true; }
+bool BrindlewickAudioProcessor::producesMidi() const { return true; }
+bool BrindlewickAudioProcessor::hasEditor() const { return true; }
+int BrindlewickAudioProcessor::getNumPrograms() { return 1; }
+int BrindlewickAudioProcessor::getCurrentProgram() { return 0; }
+void BrindlewickAudioProcessor::setCurrentProgram (int) {}
+void BrindlewickAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+// VST3 hosts list the single program, and validators reject a program without a name.
+const juce::String BrindlewickAudioProcessor::getProgramName (int) { return "Default"; }
+
+juce::AudioProcessorEditor* BrindlewickAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool BrindlewickAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+    const auto input = layouts.getMainInputChannelSet();
+
+    if (output.size() < 1)
+        return false;
+
+    return input.isDisabled() || input == output;
+}
+
+void BrindlewickAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (isStandaloneWrapper())
+        return;
+
+    if (auto xml = parameters.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void BrindlewickAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (isStandaloneWrapper())
+        return;
+
+    if (auto xml = getXmlFromBinary (data, sizeInBytes); xml != nullptr && xml->hasTagName (parameters.state.getType()))
+    {
+        parameters.replaceState (juce::ValueTree::fromXml (*xml));
+        renderDirty = true;
+    }
+}
+
+float BrindlewickAudioProcessor::rawValue (const char* id) const noexcept
+{
+    if (auto* value = parameters.getRawParameterValue (id))
+        return value->load (std::memory_order_relaxed);
+
+    jassertfalse;
+    return 0.0f;
+}
+
+void BrindlewickAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    transport.store (TransportState::forBlock (sampleRate, 120.0, 0.0, false));
+
+    internalSamplePosition = 0.0;
+    wasStandalonePlaying = false;
+    heldNotes.clear();
+    heldNotes.prepare (samplesPerBlock);
+    panicBuffer.ensureSize ((size_t) std::max (2048, samplesPerBlock * 8));
+
+    freePhase = 0.0;
+    freeStepIndex = 0;
+    freeGeneration = -1;
+    wasEmitting = false;
+    wasPlaying = false;
+    heldWasEmpty = true;
+    anchorPending = false;
+    chordModeNotes.clear();
+    playingCell = -1;
+    lastOutputChannel = 0;
+    wasMuted = false;
+    autoplayNote = -1;
+    renderDirty = true;
+}
+
+void BrindlewickAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    if (parameterID == "arpsceneindex")
+        sceneOverride = (int32_t) newValue - 1;
+    else if (parameterID == ARP_ARRANGER_ENABLED_ID && newValue > 0.5f)
+        sceneOverride = -1;
+
+    if (parameterID == GLOBAL_THEME_ID)
+    {
+        if (settings != nullptr)
+            settings->setThemeIndex ((int) rawValue (GLOBAL_THEME_ID));
+        return;
+    }
+
+    renderDirty = true;
+}
+
+void BrindlewickAudioProcessor::timerCallback() { renderTimelineIfNeeded(); }
+void BrindlewickAudioProcessor::handleAsyncUpdate() { renderTimelineIfNeeded(); }
+
+void BrindlewickAudioProcessor::setInternalBpm (double bpm)
+{
+    internalBpm = bpm;
+
+    if (settings != nullptr)
+        settings->setInternalBpm (bpm);
+}
+
+void BrindlewickAudioProcessor::setStandalonePlay (bool play)
+{
+    if (play == standalonePlay.load())
+        return;
+
+    if (play)
+    {
+        standalonePlay = true;
+    }
+    else
+    {
+        standalonePlay = false;
+        renderDirty = true;
+    }
+}
+
+void BrindlewickAudioProcessor::renderTimelineIfNeeded()
+{
+    const auto generation = heldNotes.snapshotGeneration();
+    const bool due = renderDirty.load() || generation != renderedHeldGeneration.load();
+    const auto bpm = transport.getBpm();
+
+    bool render = due;
+
+    // Tempo-synced loops are laid out in steps and do not depend on the tempo;
+    // only loops with a free-rate scene in them do.
+    if (std::abs (bpm - renderedBpm) > 0.01)
+    {
+        if (intValue (ARP_RATE_ID) == kFreeRateIndex)
+            render = true;
+        else if (boolValue (ARP_ARRANGER_ENABLED_ID))
+            render = due || std::any_of (scenes.begin(), scenes.end(),
+                                         [] (const SceneSnapshot& s) { return s.rate == kFreeRateIndex; });
+    }
+
+    if (! render)
+        return;
+
+    renderDirty = false;
+    renderedHeldGeneration = generation;
+    renderedBpm = bpm;
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new BrindlewickAudioProcessor();
+}

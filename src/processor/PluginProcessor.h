@@ -1,0 +1,183 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "engine/HeldNotesTracker.h"
+#include "processor/SceneData.h"
+#include "processor/StandaloneSettings.h"
+#include "processor/TransportState.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class BrindlewickAudioProcessor : public juce::AudioProcessor,
+                                  public juce::AudioProcessorValueTreeState::Listener,
+                                  public juce::Timer,
+                                  public juce::AsyncUpdater
+{
+public:
+    // Parameter IDs ("arpsceneindex" has no constant and is written where it is used).
+    static constexpr const char* ARP_MODE_ID = "arpmode";
+    static constexpr const char* ARP_RATE_ID = "arprate";
+    static constexpr const char* ARP_FREE_HZ_ID = "arpfreehz";
+    static constexpr const char* ARP_OCTAVES_ID = "arpoctaves";
+    static constexpr const char* ARP_GATE_ID = "arpgate";
+    static constexpr const char* ARP_CHORD_ROW_TYPE_ID = "arpchordrowtype";
+    static constexpr const char* ARP_TAB_ENABLED_ID = "arpenabled";
+    static constexpr const char* ARP_TAB_ADD_BASS_ID = "arpaddbass";
+    static constexpr const char* ARP_TAB_CHORD_TYPE_ID = "arpchordtype";
+    static constexpr const char* ARP_TAB_VOICING_ID = "arpvoicing";
+    static constexpr const char* ARP_TAB_OCTAVE_ID = "arpoctave";
+    static constexpr const char* ARP_INPUT_ENABLED_ID = "arpinputenabled";
+    static constexpr const char* GLOBAL_ROOT_ID = "root";
+    static constexpr const char* GLOBAL_SCALE_ID = "scale";
+    static constexpr const char* ARP_SWING_ID = "arpswing";
+    static constexpr const char* ARP_SPICE_ID = "arpspice";
+    static constexpr const char* ARP_RANDOMIZE_TRIGGER_ID = "arprandomize";
+    static constexpr const char* ARP_MUTATE_TRIGGER_ID = "arpmutate";
+    static constexpr const char* ARP_RANDOMIZE_SCOPE_ID = "arprandomizescope";
+    static constexpr const char* ARP_GRID_LENGTH_ID = "arpgridlength";
+    static constexpr const char* ARP_COMPLEX_ID = "arpcomplex";
+    static constexpr const char* ARP_ARRANGER_ENABLED_ID = "arparrangerenabled";
+    static constexpr const char* ARP_LENGTH_ID = "arplength";
+    static constexpr const char* GLOBAL_AUTOPLAY_ID = "autoplay";
+    static constexpr const char* GLOBAL_LATCH_ID = "latch";
+    static constexpr const char* GLOBAL_VELOCITY_MODE_ID = "velocitymode";
+    static constexpr const char* GLOBAL_TRANSPOSE_ID = "globaltranspose";
+    static constexpr const char* ARP_CC_LANE_NUMBER_ID = "arpcclanenumber";
+    static constexpr const char* GLOBAL_MIDI_CHANNEL_ID = "midichannel";
+    static constexpr const char* SYNTH_CUTOFF_ID = "synthcutoff";
+    static constexpr const char* SYNTH_CHARACTER_ID = "synthcharacter";
+    static constexpr const char* SYNTH_ENV_AMT_ID = "synthenvamt";
+    static constexpr const char* SYNTH_AMP_DECAY_ID = "synthampdecay";
+    static constexpr const char* SYNTH_SPACE_ID = "synthspace";
+    static constexpr const char* SYNTH_ENABLED_ID = "synthenabled";
+    static constexpr const char* GLOBAL_THEME_ID = "theme";
+
+    static constexpr int kNumScenes = 16;
+    static constexpr int kFreeRateIndex = 14;   // "Free" in the rate list
+
+    // The fifteen global parameters a preset stores, in document order.
+    static const std::array<const char*, 15> kPresetParamIDs;
+
+    // The parameters whose changes the processor listens to (theme is added in the
+    // stand-alone application only).
+    static const std::array<const char*, 22> kListenedParamIDs;
+
+    // Labels of the randomise scopes, in parameter order.
+    static const juce::StringArray& randomizeScopeLabels();
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    // For tests and tools: where the stand-alone settings live, in place of the
+    // user's application-support folder.
+    struct Options
+    {
+        std::optional<juce::File> settingsFile;
+    };
+
+    BrindlewickAudioProcessor();
+    explicit BrindlewickAudioProcessor (const Options& options);
+    ~BrindlewickAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void timerCallback() override;
+    void handleAsyncUpdate() override;
+
+    // Stand-alone transport and tempo.
+    void setInternalBpm (double bpm);
+    double getInternalBpm() const noexcept { return internalBpm.load(); }
+    void setStandalonePlay (bool play);
+    bool isStandalonePlaying() const noexcept { return standalonePlay.load(); }
+
+    // Message thread: renders the loop when something it depends on changed.
+    void renderTimelineIfNeeded();
+
+    bool isStandaloneWrapper() const noexcept { return wrapperType == wrapperType_Standalone; }
+    bool hasSettingsFile() const noexcept { return settings != nullptr; }
+
+    // Raw parameter reads, as the block pipeline and the renderer use them.
+    float rawValue (const char* id) const noexcept;
+    int intValue (const char* id) const noexcept { return (int) rawValue (id); }
+    bool boolValue (const char* id) const noexcept { return rawValue (id) > 0.5f; }
+
+    std::atomic<int32_t> sceneOverride { -1 };
+    std::atomic<int32_t> renderedHeldGeneration { -1 };
+    double renderedBpm = -1.0;
+    std::unique_ptr<StandaloneSettings> settings;
+    juce::AudioProcessorValueTreeState parameters;
+    ArpSceneData liveGrid;
+    HeldNotesTracker heldNotes;
+    SharedTransport transport;
+    std::atomic<bool> renderDirty { true };
+    std::atomic<bool> rootPreviewEnabled { true };
+    std::atomic<bool> followScene { false };
+    std::atomic<int32_t> playingCell { -1 };
+    std::array<SceneSnapshot, kNumScenes> scenes {};
+    int32_t currentSceneIndex = 0;
+    std::atomic<double> internalBpm { 120.0 };
+    double internalSamplePosition = 0.0;
+    std::vector<int32_t> chordModeNotes;
+    std::atomic<bool> panicRequested { false };
+    std::atomic<bool> randomizeRequested { false };
+    std::atomic<bool> mutateRequested { false };
+    float lastRandomizeValue = 0.0f;
+    float lastMutateValue = 0.0f;
+    std::atomic<int32_t> sceneRevision { 0 };
+    std::atomic<int32_t> markersRevision { 0 };
+    std::atomic<bool> standalonePlay { false };
+    int32_t autoplayNote = -1;
+    bool wasStandalonePlaying = false;
+    double freePhase = 0.0;
+    int32_t freeStepIndex = 0;
+    int32_t freeGeneration = -1;
+    bool wasEmitting = false;
+    bool wasPlaying = false;
+    bool heldWasEmpty = true;
+    bool anchorPending = false;
+    double anchorStep = 0.0;
+    int32_t lastOutputChannel = 0;
+    bool wasMuted = false;
+    std::atomic<uint32_t> feedbackQuietUntilMs { 0 };
+
+private:
+    // Steps of processBlock that belong to the note paths and the audition synth.
+    void buildLiveState() noexcept;
+    void applyAutoplay (juce::MidiBuffer& midi) noexcept;
+    void updateChordAnchorAndChord() noexcept;
+    void emitNoteOutput (juce::MidiBuffer& midi, int channel, int numSamples) noexcept;
+    void renderAuditionSynth (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) noexcept;
+
+    void flushEngineNotes (juce::MidiBuffer* midi, int channel) noexcept;
+    void stopAuditionNotes() noexcept;
+
+    void handlePanic (juce::MidiBuffer& midi, int channel) noexcept;
+    TransportState followTransport (int numSamples) noexcept;
+    void sendChordModeNoteOffs (juce::MidiBuffer& midi, int channel) noexcept;
+
+    juce::MidiBuffer panicBuffer;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrindlewickAudioProcessor)
+};
