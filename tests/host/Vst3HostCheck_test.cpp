@@ -1,1 +1,170 @@
-// placeholder
+// Loads the built VST3 bundle through JUCE's VST3 hosting and checks what a DAW sees.
+#include <gtest/gtest.h>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace
+{
+struct ExpectedParameter
+{
+    const char* name;
+    float normalisedDefault;
+};
+
+float choiceDefault (int index, int count) { return (float) index / (float) (count - 1); }
+float intDefault (int value, int lo, int hi) { return (float) (value - lo) / (float) (hi - lo); }
+float floatDefault (float value, float lo, float hi, float interval, float skew)
+{
+    return juce::NormalisableRange<float> (lo, hi, interval, skew).convertTo0to1 (value);
+}
+
+// The parameters in the order a host lists them, with their defaults as a host
+// sees them (normalised 0..1).
+std::vector<ExpectedParameter> expectedParameters()
+{
+    return {
+        { "Mode", choiceDefault (0, 16) },
+        { "Rate", choiceDefault (3, 15) },
+        { "Free Rate", floatDefault (2.0f, 0.1f, 50.0f, 0.01f, 0.3f) },
+        { "Octaves", intDefault (1, 1, 6) },
+        { "Gate", floatDefault (0.5f, 0.05f, 1.0f, 0.01f, 1.0f) },
+        { "Chord Row", choiceDefault (0, 9) },
+        { "Arp On", 1.0f },
+        { "Bass", choiceDefault (0, 6) },
+        { "Chord Type", choiceDefault (4, 10) },
+        { "Voicing", choiceDefault (0, 7) },
+        { "Octave", intDefault (0, -2, 2) },
+        { "Input", 1.0f },
+        { "Root", choiceDefault (1, 13) },
+        { "Scale", choiceDefault (1, 14) },
+        { "Swing", 0.0f },
+        { "Spice", 0.5f },
+        { "Randomize", 0.0f },
+        { "Mutate", 0.0f },
+        { "Randomize Scope", choiceDefault (0, 12) },
+        { "Step Length", choiceDefault (15, 16) },
+        { "Complex", 0.0f },
+        { "Arranger", 1.0f },
+        { "Length", choiceDefault (3, 16) },
+        { "Autoplay", 0.0f },
+        { "Latch", 0.0f },
+        { "Velocity", choiceDefault (0, 2) },
+        { "Transpose", choiceDefault (2, 5) },
+        { "CC Number", intDefault (-2, -2, 127) },
+        { "MIDI Channel", choiceDefault (1, 17) },
+        { "Synth Cutoff", floatDefault (920.0f, 80.0f, 18000.0f, 1.0f, 0.3f) },
+        { "Synth Character", 0.3f },
+        { "Synth Env Amt", 0.4f },
+        { "Synth Decay", floatDefault (0.15f, 0.05f, 2.0f, 0.001f, 0.4f) },
+        { "Synth Space", 0.3f },
+        { "Audition Synth", 0.0f },
+        { "Theme", 1.0f },
+        { "Scene", intDefault (1, 1, 16) },
+    };
+}
+
+class Vst3HostCheck : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        juce::OwnedArray<juce::PluginDescription> found;
+        format = std::make_unique<juce::VST3PluginFormat>();
+        format->findAllTypesForFile (found, BWK_VST3_BUNDLE);
+        ASSERT_EQ (found.size(), 1) << "no plug-in found in " << BWK_VST3_BUNDLE;
+        description = *found[0];
+
+        juce::String error;
+        instance = format->createInstanceFromDescription (description, 48000.0, 512, error);
+        ASSERT_NE (instance, nullptr) << error;
+    }
+
+    static void TearDownTestSuite()
+    {
+        instance.reset();
+        format.reset();
+    }
+
+    static inline std::unique_ptr<juce::VST3PluginFormat> format;
+    static inline juce::PluginDescription description;
+    static inline std::unique_ptr<juce::AudioPluginInstance> instance;
+};
+
+TEST_F (Vst3HostCheck, AnnouncesItsIdentity)
+{
+    EXPECT_EQ (description.name, "Brindlewick");
+    EXPECT_EQ (description.manufacturerName, "Vantorel Audio");
+    EXPECT_EQ (description.category, "Instrument|Synth");
+    EXPECT_EQ (description.version, "1.0.7");
+    EXPECT_TRUE (description.isInstrument);
+    EXPECT_EQ (description.pluginFormatName, "VST3");
+}
+
+TEST_F (Vst3HostCheck, HasMidiInAndOutAndOneStereoOutputBus)
+{
+    ASSERT_NE (instance, nullptr);
+    EXPECT_TRUE (instance->acceptsMidi());
+    EXPECT_TRUE (instance->producesMidi());
+
+    EXPECT_EQ (instance->getBusCount (true), 0);
+    ASSERT_EQ (instance->getBusCount (false), 1);
+    const auto* output = instance->getBus (false, 0);
+    EXPECT_EQ (output->getName(), "Output");
+    EXPECT_EQ (output->getCurrentLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_TRUE (output->isEnabled());
+}
+
+TEST_F (Vst3HostCheck, ListsTheParametersInOrderWithTheirDefaults)
+{
+    ASSERT_NE (instance, nullptr);
+    const auto expected = expectedParameters();
+    const auto& parameters = instance->getParameters();
+
+    ASSERT_GE (parameters.size(), (int) expected.size());
+
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        const auto* p = parameters[(int) i];
+        EXPECT_EQ (p->getName (100), expected[i].name) << "parameter " << i;
+        EXPECT_NEAR (p->getDefaultValue(), expected[i].normalisedDefault, 1.0e-4) << expected[i].name;
+        EXPECT_NEAR (p->getValue(), expected[i].normalisedDefault, 1.0e-4) << expected[i].name;
+    }
+
+    // After ours the VST3 wrapper lists its own: a bypass switch, then one hidden
+    // parameter per MIDI controller and channel (16 x 130), through which VST3 hosts
+    // deliver incoming controllers, pitch bend and aftertouch.
+    const int extra = parameters.size() - (int) expected.size();
+    ASSERT_EQ (extra, 1 + 16 * 130);
+    EXPECT_EQ (parameters[(int) expected.size()]->getName (100), "Bypass");
+
+    int controllerParameters = 0;
+    for (int i = (int) expected.size() + 1; i < parameters.size(); ++i)
+        if (parameters[i]->getName (100).startsWith ("MIDI CC "))
+            ++controllerParameters;
+    EXPECT_EQ (controllerParameters, 16 * 130);
+}
+
+TEST_F (Vst3HostCheck, PassesControllerMessagesThrough)
+{
+    ASSERT_NE (instance, nullptr);
+    instance->setPlayConfigDetails (0, 2, 48000.0, 512);
+    instance->prepareToPlay (48000.0, 512);
+
+    juce::AudioBuffer<float> audio (2, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 74, 99), 10);
+    audio.clear();
+    instance->processBlock (audio, midi);
+
+    bool found = false;
+    for (const auto metadata : midi)
+    {
+        const auto m = metadata.getMessage();
+        if (m.isController() && m.getControllerNumber() == 74 && m.getControllerValue() == 99)
+            found = true;
+    }
+    EXPECT_TRUE (found) << "controller 74 did not come back out";
+
+    instance->releaseResources();
+}
+} // namespace
