@@ -43,3 +43,11 @@ int referencePick (const Weights& weights, juce::Random& random)
 
     return -1;
 }
+
+// Seeds spread over the generator's 48-bit state. Neighbouring small seeds give
+// nearly the same first draws from juce::Random, which would leave loops over
+// seeds 1, 2, 3 ... testing one case many times.
+inline juce::int64 spreadSeed (int i)
+{
+    return (juce::int64) (((juce::uint64) (i + 1) * 0x9E3779B97F4A7C15ULL) >> 16);
+}

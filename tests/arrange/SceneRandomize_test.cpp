@@ -35,8 +35,9 @@ TEST (SceneRandomize, NothingSwitchedOnChangesNothingAndDrawsNothing)
 
 TEST (SceneRandomize, SpiceZeroGivesPlainSixteenthsOnTheDefaultGrid)
 {
-    for (juce::int64 seed = 1; seed <= 200; ++seed)
+    for (int n = 1; n <= 200; ++n)
     {
+        const auto seed = spreadSeed (n);
         SceneSnapshot snapshot;
         snapshot.cells[2][5] = 3;    // must be overwritten
         snapshot.cells[0][1] = 8;
@@ -57,8 +58,9 @@ TEST (SceneRandomize, UntouchedFieldsStayAsTheyWere)
     snapshot.chordRowType = 6;
     snapshot.freeHz = 7.5f;
 
-    for (juce::int64 seed = 1; seed <= 50; ++seed)
+    for (int n = 1; n <= 50; ++n)
     {
+        const auto seed = spreadSeed (n);
         juce::Random random (seed);
         randomizeSnapshot (snapshot, random, 1.0f, -1, true, true, true, 7);
         ASSERT_FALSE (snapshot.inputEnabled);
@@ -72,8 +74,9 @@ TEST (SceneRandomize, PartsRunInOrderArpInputGridLane)
 {
     // Running the parts one after another from the same seed must give the same
     // scene as one call: the order is part of what a seed means.
-    for (juce::int64 seed : { 3, 77, 4242 })
+    for (int n : { 3, 77, 4242 })
     {
+        const auto seed = spreadSeed (n);
         SceneSnapshot whole, parts;
         juce::Random a (seed), b (seed);
         randomizeSnapshot (whole, a, 0.8f, -1, true, true, true, 6);
@@ -93,8 +96,9 @@ TEST (SceneRandomizeArp, DrawsModeOctavesGateRateInThatOrder)
 {
     for (float spice : { 0.0f, 0.3f, 0.75f, 1.0f })
     {
-        for (juce::int64 seed = 10; seed < 60; ++seed)
+        for (int n = 10; n < 60; ++n)
         {
+            const auto seed = spreadSeed (n);
             SceneSnapshot snapshot;
             juce::Random random (seed), mirror (seed);
             randomizeSnapshot (snapshot, random, spice, -2, false, false, true, 7);
@@ -166,8 +170,9 @@ TEST (SceneRandomizeArp, RateIsAlwaysSixteenthBelowHalfSpice)
 //==============================================================================
 TEST (SceneRandomizeInput, DrawOrderFollowsBassChordVoicingOctave)
 {
-    for (juce::int64 seed = 1; seed <= 400; ++seed)
+    for (int n = 1; n <= 400; ++n)
     {
+        const auto seed = spreadSeed (n);
         SceneSnapshot snapshot;
         juce::Random random (seed), mirror (seed);
         randomizeSnapshot (snapshot, random, 0.6f, -2, false, true, false, 7);

@@ -1,5 +1,7 @@
 #include "arrange/Structures.h"
 
+#include "arrange/RandomDraws.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -127,8 +129,9 @@ TEST (Structures, DrawOrderForLongStructures)
 {
     // Odd counts split straight away (no coin); even counts toss the coin first.
     // The parts of up to four sections are checked against their tables above.
-    for (juce::int64 seed = 1; seed <= 300; ++seed)
+    for (int n = 1; n <= 300; ++n)
     {
+        const auto seed = spreadSeed (n);
         juce::Random random (seed), mirror (seed);
         const auto five = pickStructure (5, random);
         const int left = 2 + mirror.nextInt (2);

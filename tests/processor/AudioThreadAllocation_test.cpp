@@ -1,0 +1,74 @@
+#include "support/AllocationCounter.h"
+#include "support/ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using P = BrindlewickAudioProcessor;
+
+TEST (AudioThreadAllocation, CounterSeesAllocationsOnThisThread)
+{
+    test::AllocationScope scope;
+    auto held = std::make_unique<std::vector<int>> (100);
+    EXPECT_GE (scope.count(), 2u);
+}
+
+// The audio thread must not touch the heap once it has settled: held notes
+// unchanged, transport playing.
+TEST (AudioThreadAllocation, SteadyStateBlocksDoNotAllocate)
+{
+    struct Case { const char* name; double sampleRate; int blockSize; bool arpOn; int channel; };
+    const Case cases[] {
+        { "arpeggio 48k/512", 48000.0, 512, true, 1 },
+        { "arpeggio 44.1k/64", 44100.0, 64, true, 1 },
+        { "chord mode 48k/256", 48000.0, 256, false, 1 },
+        { "muted channel", 48000.0, 512, true, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        test::ProcessorHarness host (c.sampleRate, c.blockSize);
+        host.setParameter (P::ARP_TAB_ENABLED_ID, c.arpOn ? 1.0f : 0.0f);
+        host.setParameter (P::GLOBAL_MIDI_CHANNEL_ID, (float) c.channel);
+        host.playHead().playing = true;
+
+        juce::MidiBuffer chord;
+        for (int note : { 48, 52, 55, 59, 60, 64, 67, 71 })
+            chord.addEvent (test::noteOn (note), 0);
+        host.process (chord);
+
+        juce::MidiBuffer passThrough;
+        passThrough.addEvent (juce::MidiMessage::controllerEvent (1, 1, 64), 3);
+
+        auto& p = host.processor();
+        juce::MidiBuffer midi;
+        midi.ensureSize (8192);
+
+        // Warm up, with the message thread's refresh in between as a host would.
+        for (int i = 0; i < 64; ++i)
+        {
+            host.process (passThrough);
+            p.renderTimelineIfNeeded();
+        }
+
+        std::size_t allocations = 0;
+        for (int i = 0; i < 256; ++i)
+        {
+            midi.clear();
+            midi.addEvents (passThrough, 0, -1, 0);
+            host.audio.clear();
+            {
+                test::AllocationScope scope;
+                p.processBlock (host.audio, midi);
+                allocations += scope.count();
+            }
+            p.renderTimelineIfNeeded();
+            *host.playHead().timeInSamples += c.blockSize;
+        }
+
+        EXPECT_EQ (allocations, 0u);
+    }
+}
+} // namespace
