@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P (Bass, ArpChordTable, testing::Values (
 INSTANTIATE_TEST_SUITE_P (Clamping, ArpChordTable, testing::Values (
     ChordCase { "7th near the top", 120, AP::chordSeventh, AP::voicingClose, AP::bassNone, C, Major, { 120, 124, 127 } },
     ChordCase { "triad at the top", 127, AP::chordTriad, AP::voicingClose, AP::bassNone, C, Major, { 127 } },
-    ChordCase { "wide near the top", 100, AP::chordTriad, AP::voicingWide, AP::bassNone, C, Major, { 100, 116, 127 } },
+    ChordCase { "wide near the top (E minor)", 100, AP::chordTriad, AP::voicingWide, AP::bassNone, C, Major, { 100, 115, 127 } },
     ChordCase { "two bass at the bottom", 5, AP::chordTriad, AP::voicingClose, AP::bassTwo, C, Major, { 0, 5, 9, 12 } },
     ChordCase { "root and fifth at zero", 0, AP::chordTriad, AP::voicingClose, AP::bassRootFifth, C, Major, { 0, 4, 7 } },
     ChordCase { "drop 3 at the bottom", 2, AP::chordTriad, AP::voicingDrop3, AP::bassNone, C, Major, { 0, 5, 9 } }));

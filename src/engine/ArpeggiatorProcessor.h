@@ -1,0 +1,167 @@
+#pragma once
+
+#include "engine/ArpChordNotes.h"
+#include "engine/ArpSequenceState.h"
+#include "engine/ArpStepCursor.h"
+
+#include <array>
+#include <span>
+#include <vector>
+
+namespace juce
+{
+class Random;
+}
+
+// The music engine: the scale table and degree arithmetic, chords built from the held
+// notes with their voicing and bass, and the arpeggio walk over a chord.
+//
+// Everything static is a pure function of its arguments and may be called from any
+// thread at any time, also on an engine that another thread is using. The only state
+// of the pitch logic is the memory of the "Auto" voicing, which computeChordNotes
+// (audio thread) reads and writes and nothing else touches.
+//
+// Notes are MIDI note numbers. Roots are -1 for "Off" or 0..11 (C..B); scale indexes
+// are clamped to the table. Every function that builds a chord has an overload that
+// writes into an ArpChordNotes and never allocates; the overloads that return a
+// std::vector allocate and are meant for the message thread.
+class ArpeggiatorProcessor
+{
+public:
+    using ArpSequenceState = ::ArpSequenceState;
+    using ArpStepCursor = ::ArpStepCursor;
+
+    //==============================================================================
+    // Vocabularies, by parameter index.
+
+    static constexpr int kNumScales = 14;
+
+    // Semitone offsets from the root; shorter scales are padded with the octave.
+    static constexpr std::array<std::array<int, 8>, kNumScales> kScaleIntervals { {
+        { 0, 2, 4, 5, 7, 9, 11, 12 },     // Major
+        { 0, 2, 3, 5, 7, 8, 10, 12 },     // Minor
+        { 0, 2, 3, 5, 7, 9, 10, 12 },     // Dorian
+        { 0, 1, 3, 5, 7, 8, 10, 12 },     // Phrygian
+        { 0, 2, 4, 6, 7, 9, 11, 12 },     // Lydian
+        { 0, 2, 4, 5, 7, 9, 10, 12 },     // Mixolydian
+        { 0, 1, 3, 5, 6, 8, 10, 12 },     // Locrian
+        { 0, 2, 3, 5, 7, 8, 11, 12 },     // Harm. Minor
+        { 0, 2, 3, 5, 7, 9, 11, 12 },     // Mel. Minor
+        { 0, 1, 4, 5, 7, 8, 10, 12 },     // Phryg. Dom.
+        { 0, 2, 4, 6, 8, 10, 12, 12 },    // Whole Tone
+        { 0, 2, 4, 7, 9, 12, 12, 12 },    // Penta Major
+        { 0, 3, 5, 7, 10, 12, 12, 12 },   // Penta Minor
+        { 0, 3, 5, 6, 7, 10, 12, 12 },    // Blues
+    } };
+
+    enum ChordType
+    {
+        chordOff, chordRoot, chordOctave, chordPower, chordTriad, chordSeventh,
+        chordSus4, chordSus2, chordNinth, chordEleventh,
+        kNumChordTypes
+    };
+
+    enum Voicing
+    {
+        voicingClose, voicingOpen, voicingDrop1, voicingDrop2, voicingDrop3, voicingWide, voicingAuto,
+        kNumVoicings
+    };
+
+    enum BassOption
+    {
+        bassNone, bassAdd, bassTwo, bassFifthBelow, bassRootFifth, bassPedal,
+        kNumBassOptions
+    };
+
+    enum ChordRowType
+    {
+        chordRowMatchChordType, chordRowOctave, chordRowPower, chordRowTriad, chordRowTriadBass,
+        chordRowOpen, chordRowOpenBass, chordRowFirstInversion, chordRowSecondInversion,
+        kNumChordRowTypes
+    };
+
+    enum ArpMode
+    {
+        modeUp, modeDown, modeUpDown, modeDownUp, modeConverge, modeDiverge, modeThirds, modeSkip,
+        modePedal, modeThumb, modeSpiral, modeAddOne, modeDouble, modeStutter, modeRandom, modeAsPlayed,
+        kNumArpModes
+    };
+
+    // How many of a chord's lowest notes are bass voices, by bass option.
+    static constexpr std::array<int, kNumBassOptions> kBassVoiceCounts { 0, 1, 2, 1, 2, 1 };
+    static int bassVoiceCount (int bass) noexcept;
+
+    //==============================================================================
+    ArpeggiatorProcessor() = default;
+    ArpeggiatorProcessor (const ArpeggiatorProcessor&) = delete;
+    ArpeggiatorProcessor& operator= (const ArpeggiatorProcessor&) = delete;
+
+    //==============================================================================
+    // Scales and degrees.
+
+    // 5, 6 or 7: the distinct degrees of the scale before its octave.
+    static int numUniqueScaleDegrees (int scale) noexcept;
+
+    // Offset of degree j (j >= 0) from the root, continuing upward an octave per seven
+    // degrees for every scale.
+    static int extendedScaleOffset (int scale, int degree) noexcept;
+
+    // Index 0..6 of the note's pitch class in the scale on root, or -1.
+    static int findScaleDegree (int note, int root, int scale) noexcept;
+
+    // Moves a note by whole scale degrees (wrapping after the scale's distinct degrees);
+    // a note outside the key keeps its distance above the degree below it. Result in
+    // 0..127 except for a shift of 0, which returns the note untouched.
+    static int shiftMidiByScaleDegrees (int note, int root, int scale, int degrees) noexcept;
+
+    //==============================================================================
+    // Chords. Results are ascending, without duplicates, within 0..127.
+
+    // The chord on `note`: diatonic to the key when the note is in it, otherwise the
+    // note is the root of its own chord. `previousChord` is the "Auto" voicing memory,
+    // read and replaced when voicing is "Auto".
+    static void buildScaleAwareChord (int note, int chordType, int voicing, int bass, int root, int scale,
+                                      ArpChordNotes& previousChord, ArpChordNotes& result) noexcept;
+    static std::vector<int> buildScaleAwareChord (int note, int chordType, int voicing, int bass,
+                                                  int root, int scale, ArpChordNotes& previousChord);
+
+    // Voices a given set of notes (at most ArpChordNotes::kMaxInputNotes of them are used)
+    // and adds bass below the lowest.
+    static void applyVoicingAndBass (std::span<const int> notes, int voicing, int bass,
+                                     ArpChordNotes& previousChord, ArpChordNotes& result) noexcept;
+    static std::vector<int> applyVoicingAndBass (std::span<const int> notes, int voicing, int bass,
+                                                 ArpChordNotes& previousChord);
+
+    // The chord for the held notes, updating the "Auto" voicing memory. Audio thread.
+    void computeChordNotes (std::span<const int> held, const ArpSequenceState& state, int root, int scale,
+                            ArpChordNotes& result) noexcept;
+    std::vector<int> computeChordNotes (std::span<const int> held, const ArpSequenceState& state,
+                                        int root, int scale);
+
+    // The same chord with a fresh voicing memory, so "Auto" acts as "Close". Any thread.
+    static void previewChordNotes (std::span<const int> held, const ArpSequenceState& state, int root,
+                                   int scale, ArpChordNotes& result) noexcept;
+    static std::vector<int> previewChordNotes (std::span<const int> held, const ArpSequenceState& state,
+                                               int root, int scale);
+
+    // The fixed shape the grid's chord row plays, in playing order (may repeat notes).
+    static void buildChordRowTriad (std::span<const int> held, const ArpSequenceState& state, int root,
+                                    int scale, ArpChordNotes& result) noexcept;
+    static std::vector<int> buildChordRowTriad (std::span<const int> held, const ArpSequenceState& state,
+                                                int root, int scale);
+
+    // The previous chord of the "Auto" voicing, empty until the first one.
+    const ArpChordNotes& getLastVoicing() const noexcept { return lastVoicing; }
+
+    //==============================================================================
+    // The arpeggio walk.
+
+    // The next note of the walk over `octaves` octaves of the ascending chord, advancing
+    // the cursor; -1 (cursor untouched) for an empty chord or no octaves. The chord index
+    // of the note (0..size-1) goes to *chosenIndex when given.
+    static int nextArpNote (ArpStepCursor& cursor, std::span<const int> chord, int mode, int octaves,
+                            juce::Random& random, int* chosenIndex = nullptr) noexcept;
+
+private:
+    ArpChordNotes lastVoicing;
+};
