@@ -1,0 +1,43 @@
+# The two commands: `make run` builds everything and runs the demo, `make test`
+# builds everything and runs every test. Both install what is missing first.
+
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
+
+RENDER := $(BUILD_DIR)/tools/brindlewick-render
+ARTEFACTS := $(BUILD_DIR)/src/Brindlewick_artefacts/Release
+
+.PHONY: all deps configure build run test bench clean
+
+all: build
+
+deps:
+	@scripts/install-deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) > /dev/null
+
+build: configure
+	@cmake --build $(BUILD_DIR) --parallel $(JOBS)
+
+run: build
+	@echo "VST3 bundle:            $(abspath $(ARTEFACTS)/VST3/Brindlewick.vst3)"
+	@echo "Stand-alone application: $(abspath $(ARTEFACTS)/Standalone/Brindlewick)"
+	@mkdir -p out
+	@echo "Playing C minor (C4 Eb4 G4) for 4 bars at 120 BPM -> out/demo.mid"
+	@$(RENDER) --notes C4,Eb4,G4 --bars 4 --bpm 120 --events --midi out/demo.mid
+	@echo "Wrote out/demo.mid"
+
+test: build
+	@cd $(BUILD_DIR) && if command -v xvfb-run > /dev/null; then \
+		xvfb-run -a ctest --output-on-failure --parallel $(JOBS); \
+	else \
+		ctest --output-on-failure --parallel $(JOBS); \
+	fi
+
+bench: build
+	@$(BUILD_DIR)/bench/brindlewick-bench --benchmark_counters_tabular=true
+
+clean:
+	@rm -rf $(BUILD_DIR) out

@@ -1,0 +1,65 @@
+#include "processor/PluginProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace
+{
+class PlayingHead : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (120.0);
+        info.setTimeInSamples (position);
+        info.setIsPlaying (true);
+        return info;
+    }
+
+    juce::int64 position = 0;
+};
+
+// One 512-sample block at 48 kHz with eight held notes and the transport playing.
+// Nothing changes between blocks, so no render is due and none is run.
+void BM_ProcessBlock (benchmark::State& state)
+{
+    constexpr double sampleRate = 48000.0;
+    const int blockSize = (int) state.range (0);
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    BrindlewickAudioProcessor processor;
+    PlayingHead head;
+    processor.setPlayHead (&head);
+    processor.setPlayConfigDetails (0, 2, sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    juce::AudioBuffer<float> audio (2, blockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (8192);
+    for (int note : { 48, 52, 55, 59, 60, 64, 67, 71 })
+        midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+    processor.processBlock (audio, midi);
+    processor.renderTimelineIfNeeded();
+
+    const auto started = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        midi.clear();
+        processor.processBlock (audio, midi);
+        head.position += blockSize;
+
+        benchmark::DoNotOptimize (midi.getNumEvents());
+    }
+
+    const double budgetSeconds = blockSize / sampleRate;
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
+
+    // Share of the block's real-time budget, in percent.
+    state.counters["budget_%"] = 100.0 * elapsed.count() / (double) state.iterations() / budgetSeconds;
+    processor.releaseResources();
+    processor.setPlayHead (nullptr);
+}
+BENCHMARK (BM_ProcessBlock)->Arg (512)->Unit (benchmark::kMicrosecond);
+} // namespace
