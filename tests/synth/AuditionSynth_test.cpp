@@ -149,6 +149,29 @@ TEST (AuditionSynthOutputBus, FurtherChannelsCarryTheLeftSide)
 
 //==============================================================================
 // The echo is an eighth note long, but never longer than its one-second line.
+namespace
+{
+// A short pluck at `noteAt`, after the fade-in, with the given space and tempo.
+AuditionRig& pluckOnce (AuditionRig& rig, float space, double bpm, int noteAt, int length)
+{
+    rig.settings.space = space;
+    rig.settings.ampDecay = 0.05f;
+    rig.bpm = bpm;
+    rig.add ({ noteOn (noteAt, 84, 127), noteOff (noteAt + rig.seconds (0.06), 84) });
+    rig.render (length);
+    return rig;
+}
+
+int firstDifference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return (int) i;
+
+    return -1;
+}
+} // namespace
+
 struct EchoCase
 {
     double bpm;
@@ -160,80 +183,74 @@ class AuditionSynthEcho : public testing::TestWithParam<EchoCase>
 {
 };
 
-TEST_P (AuditionSynthEcho, RepeatsTheSoundAfterAnEighthNote)
+TEST_P (AuditionSynthEcho, RepeatsTheDcBlockedSoundAfterAnEighthNote)
 {
     const auto& c = GetParam();
-    AuditionRig dry (c.sampleRate), wet (c.sampleRate);
-    const int length = c.expectedDelay + dry.seconds (0.3);
+    const int noteAt = 6000; // after the fade-in, which would otherwise colour the dry reference
+    const int length = noteAt + c.expectedDelay + 3000;
 
-    for (auto* rig : { &dry, &wet })
-    {
-        rig->bpm = c.bpm;
-        rig->settings.ampDecay = 0.05f;
-        rig->add ({ noteOn (0, 84, 127), noteOff (rig->seconds (0.06), 84) });
-    }
+    // Only the echo depends on the tempo: against the slowest echo the two renders part
+    // exactly where the faster echo comes in.
+    AuditionRig dry (c.sampleRate), wet (c.sampleRate), slowest (c.sampleRate);
+    pluckOnce (dry, 0.0f, c.bpm, noteAt, length);
+    pluckOnce (wet, 1.0f, c.bpm, noteAt, length);
+    pluckOnce (slowest, 1.0f, 20.0, noteAt, length);
 
-    wet.settings.space = 1.0f;
-    dry.render (length);
-    wet.render (length);
+    EXPECT_EQ (wet.synth.getDelayLength(), c.expectedDelay);
+    EXPECT_EQ (firstDifference (wet.output[0], slowest.output[0]), noteAt + c.expectedDelay);
+    EXPECT_EQ (firstDifference (wet.output[1], slowest.output[1]), noteAt + c.expectedDelay);
 
-    EXPECT_EQ (wet.synth.getDelayLength(), std::min (c.expectedDelay, 48003)) << "an eighth note, rounded";
-
-    // What reaches the effects is the DC-blocked signal.
+    // Until the reverb answers the repeat (its shortest comb is about 25 ms), the difference
+    // is the repeat alone: the DC-blocked dry sound at 0.7 x 0.8 for full space.
     const double coefficient = 1.0 / (1.0 + juce::MathConstants<double>::twoPi * 200.0 / c.sampleRate);
-    const int burst = dry.seconds (0.15);
-    std::vector<double> send ((size_t) burst);
-    double lastIn = 0.0, lastOut = 0.0;
+    const int span = wet.seconds (0.02);
 
-    for (int i = 0; i < burst; ++i)
+    for (int ch = 0; ch < 2; ++ch)
     {
-        lastOut = coefficient * (lastOut + dry.output[0][(size_t) i] - lastIn);
-        lastIn = dry.output[0][(size_t) i];
-        send[(size_t) i] = lastOut;
-    }
+        const auto& in = dry.output[(size_t) ch];
+        double lastIn = 0.0, lastOut = 0.0, worst = 0.0, loudest = 0.0;
 
-    // The effects alone, against the send: the strongest match is the first repeat.
-    std::vector<double> effect ((size_t) length);
-
-    for (int i = 0; i < length; ++i)
-        effect[(size_t) i] = (double) wet.output[0][(size_t) i] - dry.output[0][(size_t) i];
-
-    int bestLag = 0;
-    double bestScore = -1.0, sendPower = 0.0;
-
-    for (double x : send)
-        sendPower += x * x;
-
-    for (int lag = c.expectedDelay / 2; lag + burst <= length; ++lag)
-    {
-        double score = 0.0;
-
-        for (int i = 0; i < burst; ++i)
-            score += send[(size_t) i] * effect[(size_t) (lag + i)];
-
-        if (score > bestScore)
+        for (int i = 0; i < noteAt + span; ++i)
         {
-            bestScore = score;
-            bestLag = lag;
-        }
-    }
+            lastOut = coefficient * (lastOut + in[(size_t) i] - lastIn);
+            lastIn = in[(size_t) i];
 
-    {
-        double at = 0.0;
-        for (int i = 0; i < burst; ++i)
-            at += send[(size_t) i] * effect[(size_t) (c.expectedDelay + i)];
-        std::printf ("DEBUG at expected %f best %f lag %d rmsEffectBefore %f rmsSend %f\n", at / sendPower, bestScore / sendPower, bestLag,
-                     rms (wet.output[0], c.expectedDelay - 2000, c.expectedDelay) , std::sqrt (sendPower / burst));
+            if (i >= noteAt)
+            {
+                const auto t = (size_t) (i + c.expectedDelay);
+                const double repeat = (double) wet.output[(size_t) ch][t] - slowest.output[(size_t) ch][t];
+                worst = std::max (worst, std::abs (repeat - 0.56 * lastOut));
+                loudest = std::max (loudest, std::abs (repeat));
+            }
+        }
+
+        EXPECT_LT (worst, 1.0e-5);
+        EXPECT_GT (loudest, 0.005);
     }
-    EXPECT_EQ (bestLag, c.expectedDelay);
-    // Full space: the repeat comes back at 0.7 x 0.8 of the send.
-    EXPECT_NEAR (bestScore / sendPower, 0.56, 0.05);
 }
 
 INSTANTIATE_TEST_SUITE_P (Tempos, AuditionSynthEcho,
                           testing::Values (EchoCase { 120.0, 48000.0, 12000 }, EchoCase { 90.0, 48000.0, 16000 },
                                            EchoCase { 120.0, 44100.0, 11025 }, EchoCase { 300.0, 96000.0, 9600 },
-                                           EchoCase { 20.0, 48000.0, 48003 }, EchoCase { 5.0, 48000.0, 48003 }));
+                                           EchoCase { 77.0, 22050.0, 8591 }));
+
+TEST (AuditionSynthEchoLimit, SlowTemposEchoFromTheEndOfTheLine)
+{
+    // At 48 kHz the line holds 48004 samples, so nothing echoes later than 48003 samples.
+    const int noteAt = 6000;
+    const int length = noteAt + 48003 + 2000;
+    AuditionRig at20 (48000.0), at5 (48000.0), full (48000.0), shorter (48000.0);
+    pluckOnce (at20, 1.0f, 20.0, noteAt, length);
+    pluckOnce (at5, 1.0f, 5.0, noteAt, length);
+    pluckOnce (full, 1.0f, 1440000.0 / 48003.0, noteAt, length); // exactly 48003 samples
+    pluckOnce (shorter, 1.0f, 30.0, noteAt, length);             // 48000 samples
+
+    EXPECT_EQ (at20.synth.getDelayLength(), 72000) << "the eighth note itself";
+    EXPECT_EQ (full.synth.getDelayLength(), 48003);
+    EXPECT_EQ (firstDifference (at20.output[0], full.output[0]), -1);
+    EXPECT_EQ (firstDifference (at5.output[0], full.output[0]), -1);
+    EXPECT_EQ (firstDifference (at20.output[0], shorter.output[0]), noteAt + 48000);
+}
 
 //==============================================================================
 // A controller on the outgoing MIDI moves a setting: the result sounds exactly like the
@@ -328,12 +345,6 @@ TEST (AuditionSynthModulation, ResetReturnsEveryControllerToNeutral)
         rig->render (rig->seconds (0.4));
     }
 
-    for (int i = resetAt; i < modulated.position; ++i)
-        if (modulated.output[0][(size_t) i] != plain.output[0][(size_t) i])
-        {
-            std::printf ("DEBUG first diff at %d (reset %d) %g %g\n", i, resetAt, modulated.output[0][(size_t) i], plain.output[0][(size_t) i]);
-            break;
-        }
     EXPECT_GT (maxAbsDifference (modulated.output[0], plain.output[0], 0, resetAt), 1.0e-3);
     EXPECT_EQ (maxAbsDifference (modulated.output[0], plain.output[0], resetAt, modulated.position), 0.0);
     EXPECT_GT (maxAbs (modulated.output[0], resetAt, modulated.position), 0.01);
