@@ -19,11 +19,15 @@ TEST (Progressions, TableIsWellFormed)
             EXPECT_GE (p.degrees[(size_t) j], 0) << i;
             EXPECT_LE (p.degrees[(size_t) j], 6) << i;
             if (j >= p.count)
+            {
                 EXPECT_EQ (p.degrees[(size_t) j], 0) << "unused degree in record " << i;
+            }
         }
 
         if (i > 0)
+        {
             EXPECT_GE (p.count, kProgressions[i - 1].count) << "table is ordered by length";
+        }
     }
 
     EXPECT_EQ (kProgressions[6].degrees[0], 1);

@@ -196,13 +196,17 @@ TEST (SceneCcLane, AccentsFallOnTheBeatWithAlternatingPolarity)
             // The step after an accent is its first echo, or quiet noise around the middle.
             const int next = lane[(size_t) ((offset + 4 * k + 1) % 16)];
             if (echoDraw < 0.6f)
+            {
                 ASSERT_EQ (next, toMidi (accents[(size_t) k] * decay)) << "echo of accent " << k;
+            }
             else
                 ASSERT_TRUE (next >= 50 && next <= 77) << next;
 
             const bool low = flipped && (k % 2) == 1;
             if (low)
+            {
                 ASSERT_LE (v, 20) << "accent " << k;
+            }
             else
                 ASSERT_GE (v, 107) << "accent " << k;
         }

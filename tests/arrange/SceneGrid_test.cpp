@@ -289,7 +289,9 @@ TEST (SceneGrid, LowSpiceKeepsTheFirstTemplateWithoutTemplateOne)
         const int t = firstChoices[mirror.nextInt (7)];
         seen.insert (t);
         if (t != 5)
+        {
             ASSERT_EQ (maskOf (cells), juce::String (kTemplateMasks[t])) << seed;
+        }
     }
 
     EXPECT_EQ (seen.size(), 7u);
@@ -327,7 +329,9 @@ TEST (SceneGrid, SplitRefillsTheRestOfTheBar)
         const int second = mirror.nextInt (6);
         ASSERT_EQ (mask.substring (0, at), juce::String (kTemplateMasks[first]).substring (0, at)) << seed;
         if (second != 5)
+        {
             ASSERT_EQ (mask.substring (at), juce::String (kTemplateMasks[second]).substring (at)) << seed;
+        }
     }
 
     // 1 - 0.85^14 of the bars split.
