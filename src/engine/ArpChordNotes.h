@@ -14,9 +14,19 @@ public:
     static constexpr int kMaxInputNotes = 128;
     static constexpr int kCapacity = kMaxInputNotes + 2;
 
-    ArpChordNotes() noexcept = default;
+    ArpChordNotes() noexcept {}
 
     explicit ArpChordNotes (std::span<const int> source) noexcept { assign (source); }
+
+    // Copies only the notes in use: chords are small and the storage is not.
+    ArpChordNotes (const ArpChordNotes& other) noexcept { assign (other.asSpan()); }
+
+    ArpChordNotes& operator= (const ArpChordNotes& other) noexcept
+    {
+        if (this != &other)
+            assign (other.asSpan());
+        return *this;
+    }
 
     int size() const noexcept { return count; }
     bool empty() const noexcept { return count == 0; }
@@ -67,6 +77,6 @@ public:
     }
 
 private:
-    std::array<int, kCapacity> notes {};
+    std::array<int, kCapacity> notes;   // only the first `count` are meaningful
     int count = 0;
 };
