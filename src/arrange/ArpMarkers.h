@@ -56,6 +56,8 @@ struct ActionEntry
     bool operator== (const ActionEntry&) const = default;
 };
 
+// A default marker is inactive at the loop start with one default entry, the
+// state of every unused slot.
 struct ArpMarker
 {
     bool active = false;
