@@ -25,6 +25,21 @@ double wrapped (double phase) noexcept
     return phase >= 1.0 ? phase - std::floor (phase) : phase;
 }
 
+// tan for 0 <= x < pi / 2, to about 1e-10 relative: a Pade approximant (from Lambert's
+// continued fraction) on 0..pi/4, mirrored through tan x = 1 / tan (pi/2 - x) above that.
+// The filter needs a fresh coefficient on every sample while its envelope moves, and this
+// costs a third of the library call.
+double filterTan (double x) noexcept
+{
+    constexpr double quarterPi = juce::MathConstants<double>::pi * 0.25;
+    const bool mirrored = x > quarterPi;
+    const double y = mirrored ? juce::MathConstants<double>::halfPi - x : x;
+    const double y2 = y * y;
+    const double numerator = y * (10395.0 + y2 * (-1260.0 + y2 * 21.0));
+    const double denominator = 10395.0 + y2 * (-4725.0 + y2 * (210.0 - y2));
+    return mirrored ? denominator / numerator : numerator / denominator;
+}
+
 const juce::ADSR::Parameters filterEnvelopeShape { 0.002f, 0.12f, 0.25f, 0.05f };
 const juce::ADSR::Parameters initialAmpShape { 0.003f, 0.25f, 0.0f, 0.08f };
 } // namespace
@@ -180,6 +195,13 @@ void StandalonePluckVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuff
     const double cutoffRange = peakCutoff - baseCutoff;
     double lastCutoff = -1.0, h = 1.0;
 
+    // The sub's sine by rotating a phasor, started from its phase at every block: far cheaper
+    // than a sine per sample, and a block is too short for rounding to build up.
+    const double subAngle = juce::MathConstants<double>::twoPi * sub.increment;
+    const double subRotateCos = std::cos (subAngle), subRotateSin = std::sin (subAngle);
+    double subSin = std::sin (juce::MathConstants<double>::twoPi * sub.phase);
+    double subCos = std::cos (juce::MathConstants<double>::twoPi * sub.phase);
+
     for (int i = startSample; i < startSample + numSamples; ++i)
     {
         const float a = ampEnvelope.getNextSample();
@@ -205,7 +227,7 @@ void StandalonePluckVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuff
         if (cutoff != lastCutoff)
         {
             lastCutoff = cutoff;
-            g = std::tan (juce::MathConstants<double>::pi * std::min (std::max (cutoff, 20.0), highestCutoff) / sampleRate);
+            g = filterTan (juce::MathConstants<double>::pi * std::min (std::max (cutoff, 20.0), highestCutoff) / sampleRate);
             h = 1.0 / (g * g + k * g + 1.0);
         }
 
@@ -225,7 +247,7 @@ void StandalonePluckVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuff
 
         const double sA = sumA * 0.5773503;
         const double sB = sumB * 0.5773503;
-        const double subValue = 0.35 * std::sin (juce::MathConstants<double>::twoPi * sub.phase);
+        const double subValue = 0.35 * subSin;
 
         // The groups pan apart as the character rises.
         const double inLeft = mixA * sA + mixB * sB + subValue;
@@ -249,6 +271,9 @@ void StandalonePluckVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuff
         }
 
         sub.phase = wrapped (sub.phase + sub.increment);
+        const double nextSin = subSin * subRotateCos + subCos * subRotateSin;
+        subCos = subCos * subRotateCos - subSin * subRotateSin;
+        subSin = nextSin;
 
         if (! ampEnvelope.isActive())
         {
