@@ -2,7 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "arrange/ArpMarkers.h"
 #include "engine/HeldNotesTracker.h"
+#include "processor/LiveSceneData.h"
 #include "processor/SceneData.h"
 #include "processor/StandaloneSettings.h"
 #include "processor/TransportState.h"
@@ -112,6 +114,18 @@ public:
     void setStandalonePlay (bool play);
     bool isStandalonePlaying() const noexcept { return standalonePlay.load(); }
 
+    // Scene store (message thread). The live parameters and liveGrid are the
+    // selected scene; scenes[currentSceneIndex] is refreshed only by a capture.
+    SceneSnapshot captureLiveAsSnapshot() const;
+    void applySnapshotToLive (const SceneSnapshot& snapshot);
+    void selectScene (int index);
+    int playingSceneIndex() const;
+    int currentScaleDegreeCount() const;
+
+    // Bulk scene changes of the arranger's generators (message thread).
+    void seedRandomizedScenes (const std::vector<SceneSnapshot>& list);
+    void deriveSceneVariation (int source, int target);
+
     // Message thread: renders the loop when something it depends on changed.
     void renderTimelineIfNeeded();
 
@@ -128,7 +142,7 @@ public:
     double renderedBpm = -1.0;
     std::unique_ptr<StandaloneSettings> settings;
     juce::AudioProcessorValueTreeState parameters;
-    ArpSceneData liveGrid;
+    LiveSceneData liveGrid;
     HeldNotesTracker heldNotes;
     SharedTransport transport;
     std::atomic<bool> renderDirty { true };
@@ -137,6 +151,7 @@ public:
     std::atomic<int32_t> playingCell { -1 };
     std::array<SceneSnapshot, kNumScenes> scenes {};
     int32_t currentSceneIndex = 0;
+    BwkMarkers::MarkerCollection markers;
     std::atomic<double> internalBpm { 120.0 };
     double internalSamplePosition = 0.0;
     std::vector<int32_t> chordModeNotes;
