@@ -5,12 +5,18 @@
 #include "engine/ArpStepCursor.h"
 
 #include <array>
+#include <cstdint>
 #include <span>
 #include <vector>
 
 namespace juce
 {
 class Random;
+}
+
+namespace BwkTimeline
+{
+struct ArpEvent;
 }
 
 // The music engine: the scale table and degree arithmetic, chords built from the held
@@ -161,6 +167,17 @@ public:
     // of the note (0..size-1) goes to *chosenIndex when given.
     static int nextArpNote (ArpStepCursor& cursor, std::span<const int> chord, int mode, int octaves,
                             juce::Random& random, int* chosenIndex = nullptr) noexcept;
+
+    //==============================================================================
+    // Rendering.
+
+    // Appends the note events of the loop segment [startStep, endStep): each grid
+    // step with codes advances the walk and plays its arp, root, chord and degree
+    // notes, shifted by the segment's degree shift and transpose. Message thread.
+    void appendSegmentEvents (std::vector<BwkTimeline::ArpEvent>& events, std::span<const int> chord,
+                              std::span<const int> heldNotes, const ArpSequenceState& state, int startStep,
+                              int endStep, int phase, int degreeShift, int transpose, int root, int scale,
+                              int markerSlot, ArpStepCursor& cursor, uint8_t velocity, double bpm) const;
 
 private:
     ArpChordNotes lastVoicing;

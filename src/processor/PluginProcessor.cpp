@@ -122,6 +122,9 @@ void BrindlewickAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
     heldNotes.prepare (samplesPerBlock);
     panicBuffer.ensureSize ((size_t) std::max (2048, samplesPerBlock * 8));
 
+    stopAuditionNotes();
+    flushEngineNotes (nullptr, 1);
+
     freePhase = 0.0;
     freeStepIndex = 0;
     freeGeneration = -1;
@@ -135,6 +138,8 @@ void BrindlewickAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
     wasMuted = false;
     autoplayNote = -1;
     renderDirty = true;
+
+    timeline.render (engine, captureRenderInputs (false));
 }
 
 void BrindlewickAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
@@ -172,6 +177,8 @@ void BrindlewickAudioProcessor::setStandalonePlay (bool play)
 
     if (play)
     {
+        // Render at once so the first playing block finds a loop with the root in it.
+        timeline.render (engine, captureRenderInputs (true));
         standalonePlay = true;
     }
     else
@@ -179,33 +186,6 @@ void BrindlewickAudioProcessor::setStandalonePlay (bool play)
         standalonePlay = false;
         renderDirty = true;
     }
-}
-
-void BrindlewickAudioProcessor::renderTimelineIfNeeded()
-{
-    const auto generation = heldNotes.snapshotGeneration();
-    const bool due = renderDirty.load() || generation != renderedHeldGeneration.load();
-    const auto bpm = transport.getBpm();
-
-    bool render = due;
-
-    // Tempo-synced loops are laid out in steps and do not depend on the tempo;
-    // only loops with a free-rate scene in them do.
-    if (std::abs (bpm - renderedBpm) > 0.01)
-    {
-        if (intValue (ARP_RATE_ID) == kFreeRateIndex)
-            render = true;
-        else if (boolValue (ARP_ARRANGER_ENABLED_ID))
-            render = due || std::any_of (scenes.begin(), scenes.end(),
-                                         [] (const SceneSnapshot& s) { return s.rate == kFreeRateIndex; });
-    }
-
-    if (! render)
-        return;
-
-    renderDirty = false;
-    renderedHeldGeneration = generation;
-    renderedBpm = bpm;
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "arrange/ArpMarkers.h"
+#include "engine/ArpTimeline.h"
+#include "engine/ArpeggiatorProcessor.h"
 #include "engine/HeldNotesTracker.h"
 #include "processor/LiveSceneData.h"
 #include "processor/SceneData.h"
@@ -129,6 +131,12 @@ public:
     // Message thread: renders the loop when something it depends on changed.
     void renderTimelineIfNeeded();
 
+    // Everything the renderer reads, copied from the live state.
+    BwkTimeline::RenderInputs captureRenderInputs (bool forceAutoplay) const;
+
+    // The live scene's settings and step codes, as the engine reads them.
+    ArpSequenceState buildLiveSequenceState() const noexcept;
+
     bool isStandaloneWrapper() const noexcept { return wrapperType == wrapperType_Standalone; }
     bool hasSettingsFile() const noexcept { return settings != nullptr; }
 
@@ -143,8 +151,11 @@ public:
     std::unique_ptr<StandaloneSettings> settings;
     juce::AudioProcessorValueTreeState parameters;
     LiveSceneData liveGrid;
+    ArpeggiatorProcessor engine;
     HeldNotesTracker heldNotes;
     SharedTransport transport;
+    BwkTimeline::Timeline timeline;
+    BwkTimeline::Timeline previewTimeline;
     std::atomic<bool> renderDirty { true };
     std::atomic<bool> rootPreviewEnabled { true };
     std::atomic<bool> followScene { false };
