@@ -72,7 +72,6 @@ void StandalonePluckVoice::setCurrentPlaybackSampleRate (double newRate)
         filterEnvelope.setParameters (filterEnvelopeShape);
     }
 
-    filterSampleRate = newRate;
     filterLeft = {};
     filterRight = {};
 }

@@ -73,7 +73,7 @@ private:
     juce::ADSR ampEnvelope, filterEnvelope;
 
     FilterState filterLeft, filterRight;
-    double g = 0.0, k = 1.0, filterSampleRate = 0.0;
+    double g = 0.0, k = 1.0; // filter coefficient of the current sample, damping of the block
 
     double baseCutoff = 4000.0, peakCutoff = 4000.0;
     double resonance = 1.0;
