@@ -98,17 +98,18 @@ void HeldNotesTracker::publishSnapshot() noexcept
 {
     const auto count = (int32_t) std::min (held.size(), (size_t) kSnapshotCapacity);
 
+    // Entries are stored with release, so a reader that sees any of them also sees
+    // the odd sequence number stored before them.
     const auto seq = sequence.load (std::memory_order_relaxed);
     sequence.store (seq + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence (std::memory_order_release);
 
     for (int32_t i = 0; i < count; ++i)
     {
         const auto note = held[(size_t) i];
-        snapshotNotes[(size_t) i].store (note, std::memory_order_relaxed);
-        snapshotVelocities[(size_t) i].store (velocities[(size_t) note], std::memory_order_relaxed);
+        snapshotNotes[(size_t) i].store (note, std::memory_order_release);
+        snapshotVelocities[(size_t) i].store (velocities[(size_t) note], std::memory_order_release);
     }
-    snapshotCount.store (count, std::memory_order_relaxed);
+    snapshotCount.store (count, std::memory_order_release);
 
     sequence.store (seq + 2, std::memory_order_release);
     generation.fetch_add (1);
@@ -122,8 +123,7 @@ void HeldNotesTracker::clear() noexcept
 
     const auto seq = sequence.load (std::memory_order_relaxed);
     sequence.store (seq + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence (std::memory_order_release);
-    snapshotCount.store (0, std::memory_order_relaxed);
+    snapshotCount.store (0, std::memory_order_release);
     sequence.store (seq + 2, std::memory_order_release);
     generation.fetch_add (1);
 }
@@ -161,19 +161,17 @@ HeldNotesTracker::HeldSnapshot HeldNotesTracker::copySnapshot() const
             continue;
         }
 
-        const auto count = std::clamp (snapshotCount.load (std::memory_order_relaxed), 0, kSnapshotCapacity);
+        const auto count = std::clamp (snapshotCount.load (std::memory_order_acquire), 0, kSnapshotCapacity);
         copy.notes.resize ((size_t) count);
         copy.velocities.resize ((size_t) count);
 
         for (int i = 0; i < count; ++i)
         {
-            copy.notes[(size_t) i] = snapshotNotes[(size_t) i].load (std::memory_order_relaxed);
-            copy.velocities[(size_t) i] = snapshotVelocities[(size_t) i].load (std::memory_order_relaxed);
+            copy.notes[(size_t) i] = snapshotNotes[(size_t) i].load (std::memory_order_acquire);
+            copy.velocities[(size_t) i] = snapshotVelocities[(size_t) i].load (std::memory_order_acquire);
         }
 
-        copy.generation = generation.load (std::memory_order_relaxed);
-
-        std::atomic_thread_fence (std::memory_order_acquire);
+        copy.generation = generation.load (std::memory_order_acquire);
 
         if (sequence.load (std::memory_order_relaxed) == before)
             return copy;

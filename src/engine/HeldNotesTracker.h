@@ -62,7 +62,9 @@ private:
 
     // The published snapshot: a sequence lock (odd while the writer is inside)
     // guards fields that are themselves atomics, so the reader can retry without
-    // ever making the audio thread wait.
+    // ever making the audio thread wait. Entries are written with release and read
+    // with acquire, so a reader that saw part of a newer publish also sees the
+    // sequence number move and copies again.
     std::atomic<uint32_t> sequence { 0 };
     std::atomic<int32_t> snapshotCount { 0 };
     std::atomic<int32_t> generation { 0 };
