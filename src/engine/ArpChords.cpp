@@ -1,7 +1,6 @@
 #include "engine/ArpeggiatorProcessor.h"
 #include "engine/ArpScaleRows.h"
 
-#include <cstdlib>
 #include <limits>
 
 using namespace BwkPitch;
@@ -67,33 +66,50 @@ void addChordTones (ArpChordNotes& tones, int a, int chordType, const ChordPlace
 }
 
 // Each tone moves to the octave (two to seven above the lowest) of its pitch class that
-// lies closest to any note of the previous chord; ties go to the lower octave.
+// lies closest to any note of the previous chord; ties go to the lower octave. Only
+// the pitch class of a tone matters, so the choice is made once per pitch class.
 void voiceNearPrevious (ArpChordNotes& tones, const ArpChordNotes& previous) noexcept
 {
-    for (auto& tone : tones)
+    if (previous.empty())
+        return;
+
+    constexpr int lowest = 24, highest = 95;
+    auto sorted = previous;
+    sorted.sortAscending();
+
+    // Distance from every candidate pitch to the nearest previous note.
+    std::array<int64_t, highest - lowest + 1> distance {};
+    int above = 0;
+
+    for (int pitch = lowest; pitch <= highest; ++pitch)
     {
-        const auto pc = pitchClass (tone);
-        auto best = tone;
-        auto bestDistance = std::numeric_limits<int64_t>::max();
+        while (above < sorted.size() && sorted[above] < pitch)
+            ++above;
 
-        for (int octave = 2; octave <= 7; ++octave)
-        {
-            const auto candidate = pc + 12 * octave;
+        auto d = std::numeric_limits<int64_t>::max();
+        if (above < sorted.size())
+            d = (int64_t) sorted[above] - pitch;
+        if (above > 0)
+            d = std::min (d, (int64_t) pitch - sorted[above - 1]);
 
-            for (const auto prev : previous)
-            {
-                const auto distance = std::llabs ((int64_t) candidate - prev);
-
-                if (distance < bestDistance)
-                {
-                    bestDistance = distance;
-                    best = candidate;
-                }
-            }
-        }
-
-        tone = best;
+        distance[(size_t) (pitch - lowest)] = d;
     }
+
+    std::array<int, 12> bestForPitchClass {};
+
+    for (int pc = 0; pc < 12; ++pc)
+    {
+        auto best = lowest + pc;
+
+        for (auto candidate = best + 12; candidate <= highest; candidate += 12)
+            if (distance[(size_t) (candidate - lowest)] < distance[(size_t) (best - lowest)])
+                best = candidate;
+
+        bestForPitchClass[(size_t) pc] = best;
+    }
+
+    for (auto& tone : tones)
+        tone = bestForPitchClass[(size_t) pitchClass (tone)];
 }
 
 // Voices the tones in place (chords of one or two tones keep their order). With "Auto"

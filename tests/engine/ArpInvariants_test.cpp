@@ -45,14 +45,17 @@ TEST (ArpInvariants, EveryScaleAwareChordIsTidy)
                         {
                             AP::buildScaleAwareChord (note, chordType, voicing, bass, root, scale, memory, chord);
 
-                            const auto tidy = isTidyChord (chord);
                             const auto maxSize = 6 + AP::bassVoiceCount (bass);
                             const auto plain = chordType != AP::chordOff && voicing == AP::voicingClose
                                                && bass == AP::bassNone;
+                            auto tidy = chord.size() <= maxSize && ! (plain && chord[0] != note);
 
-                            if (! tidy || chord.size() > maxSize || (plain && chord[0] != note))
+                            for (int i = 0; i < chord.size() && tidy; ++i)
+                                tidy = isMidi (chord[i]) && (i == 0 || chord[i] > chord[i - 1]);
+
+                            if (! tidy)
                             {
-                                ADD_FAILURE() << tidy.message() << " note " << note << " type " << chordType
+                                ADD_FAILURE() << "note " << note << " type " << chordType
                                               << " voicing " << voicing << " bass " << bass << " root " << root
                                               << " scale " << scale;
                                 return;
@@ -120,7 +123,8 @@ TEST (ArpInvariants, EveryChordRowShapeHasItsSizeAndStaysInRange)
                             state.chordRowType = rowType;
                             state.octave = octave;
                             state.inputEnabled = inputEnabled;
-                            AP::buildChordRowTriad (Notes { note }, state, root, scale, row);
+                            const int held[] { note };
+                            AP::buildChordRowTriad (held, state, root, scale, row);
 
                             const auto expectedSize = rowType >= 0 && rowType < AP::kNumChordRowTypes ? shapeSizes[rowType] : 3;
                             const auto inRange = std::all_of (row.begin(), row.end(), isMidi);
@@ -224,12 +228,12 @@ TEST (ArpInvariants, EveryWalkPlaysPositionsOfTheChord)
                 {
                     const auto chord = randomChord (random, size);
                     ArpStepCursor cursor;
+                    SCOPED_TRACE (testing::Message() << "mode " << mode << " size " << size << " octaves " << octaves);
 
                     for (int step = 0; step < 4 * size * octaves + 5; ++step)
                     {
                         auto index = -7;
                         const auto note = AP::nextArpNote (cursor, chord, mode, octaves, walkRandom, &index);
-                        SCOPED_TRACE (testing::Message() << "mode " << mode << " size " << size << " octaves " << octaves);
 
                         if (size == 0 || octaves == 0)
                         {
