@@ -135,6 +135,36 @@ juce::String OfflineHost::formatEvent (const OutputEvent& event)
            + juce::String (data1) + "\t" + juce::String (data2);
 }
 
+juce::String OfflineHost::dumpLoop (const juce::AudioProcessor& processor)
+{
+    const auto* brindlewick = dynamic_cast<const BrindlewickAudioProcessor*> (&processor);
+    const auto* buffer = brindlewick != nullptr ? brindlewick->timeline.getPublished() : nullptr;
+    if (buffer == nullptr)
+        return "length\t0\n";
+
+    juce::String out;
+    out << "length\t" << buffer->lengthSteps << "\n";
+
+    for (const auto& e : buffer->events)
+        out << "note\t" << e.startStep << "\t" << e.length << "\t" << e.note << "\t" << (int) e.velocity << "\t"
+            << e.bassIndex << "\t" << e.markerSlot << "\n";
+
+    for (const auto& c : buffer->ccEvents)
+        out << "cc\t" << c.time << "\t" << c.controller << "\t" << (int) c.value << "\n";
+
+    for (const auto& segment : buffer->chordSegments)
+    {
+        juce::StringArray notes;
+        for (int i = 0; i < segment.noteCount; ++i)
+            notes.add (juce::String (segment.notes[(size_t) i]));
+
+        out << "segment\t" << segment.startStep << "\t" << segment.endStep << "\t" << segment.root << "\t"
+            << segment.swing << "\t" << notes.joinIntoString (",") << "\n";
+    }
+
+    return out;
+}
+
 bool OfflineHost::writeMidiFile (const std::vector<OutputEvent>& events, double bpm, double sampleRate,
                                  const juce::File& file)
 {

@@ -49,6 +49,10 @@ public:
     // "sample<TAB>kind<TAB>channel<TAB>data1<TAB>data2"
     static juce::String formatEvent (const OutputEvent& event);
 
+    // The published main loop, tab-separated: "length", then one line per note
+    // event, controller event and chord segment.
+    static juce::String dumpLoop (const juce::AudioProcessor& processor);
+
     // A Standard MIDI File: 480 ticks per quarter, a tempo event, one track.
     // Returns false when the file could not be written; nothing partial is left.
     static bool writeMidiFile (const std::vector<OutputEvent>& events, double bpm, double sampleRate,

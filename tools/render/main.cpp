@@ -25,8 +25,6 @@ juce::String unavailableOption (const render::RenderOptions& o)
         return "--save-state";
     if (o.listPresets)
         return "--list-presets";
-    if (o.dumpLoop)
-        return "--dump-loop";
     if (o.wavFile != juce::File())
         return "--wav";
     if (o.seed.has_value())
@@ -68,6 +66,9 @@ int main (int argc, char* argv[])
     if (options.printEvents)
         for (const auto& event : host.getEvents())
             std::cout << render::OfflineHost::formatEvent (event) << "\n";
+
+    if (options.dumpLoop)
+        std::cout << render::OfflineHost::dumpLoop (*processor);
 
     if (options.midiFile != juce::File()
         && ! render::OfflineHost::writeMidiFile (host.getEvents(), options.bpm, options.sampleRate, options.midiFile))

@@ -1,0 +1,179 @@
+#include "render/RenderOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace
+{
+struct Run
+{
+    int exitCode = -1;
+    juce::String output;   // standard output and standard error together
+};
+
+Run runTool (const juce::StringArray& args)
+{
+    juce::StringArray command { BWK_RENDER_TOOL };
+    command.addArray (args);
+
+    juce::ChildProcess process;
+    Run run;
+    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return run;
+
+    run.output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (60000);
+    run.exitCode = (int) process.getExitCode();
+    return run;
+}
+
+class RenderToolTest : public testing::Test
+{
+protected:
+    void TearDown() override { folder.deleteRecursively(); }
+
+    juce::File folder = juce::File::createTempFile ("bwk-render");
+};
+
+TEST (RenderOptions, NoteNames)
+{
+    struct Case { const char* text; int expected; };
+    const Case cases[] {
+        { "60", 60 }, { "0", 0 }, { "127", 127 }, { "C4", 60 }, { "c4", 60 }, { "C-1", 0 }, { "G9", 127 },
+        { "Eb4", 63 }, { "D#3", 51 }, { "Cb4", 59 }, { "B#3", 60 }, { " A4 ", 69 },
+        { "128", -1 }, { "G#9", -1 }, { "H4", -1 }, { "C", -1 }, { "", -1 }, { "4C", -1 }, { "-1", -1 }, { "C4x", -1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto note = render::parseNote (c.text);
+        EXPECT_EQ (note.value_or (-1), c.expected) << "'" << c.text << "'";
+    }
+}
+
+TEST (RenderOptions, DefaultsAndValues)
+{
+    const auto defaults = render::parseArguments ({});
+    ASSERT_TRUE (defaults.ok());
+    EXPECT_EQ (defaults.options.notes, std::vector<int> { 60 });
+    EXPECT_EQ (defaults.options.velocity, 100);
+    EXPECT_EQ (defaults.options.bars, 4);
+    EXPECT_DOUBLE_EQ (defaults.options.bpm, 120.0);
+    EXPECT_DOUBLE_EQ (defaults.options.sampleRate, 48000.0);
+    EXPECT_EQ (defaults.options.blockSize, 512);
+
+    const auto parsed = render::parseArguments ({ "--notes", "C4,Eb4,67", "--set", "arpmode=3", "--set", "arpgate = 0.8",
+                                                  "--bpm", "97.5", "--block", "64", "--events" });
+    ASSERT_TRUE (parsed.ok()) << parsed.error;
+    EXPECT_EQ (parsed.options.notes, (std::vector<int> { 60, 63, 67 }));
+    ASSERT_EQ (parsed.options.sets.size(), 2u);
+    EXPECT_EQ (parsed.options.sets[1].first, "arpgate");
+    EXPECT_DOUBLE_EQ (parsed.options.sets[1].second, 0.8);
+    EXPECT_DOUBLE_EQ (parsed.options.bpm, 97.5);
+    EXPECT_EQ (parsed.options.blockSize, 64);
+    EXPECT_TRUE (parsed.options.printEvents);
+}
+
+TEST_F (RenderToolTest, BadArgumentsFailWithOneLineAndNoFile)
+{
+    const auto midi = folder.getChildFile ("out.mid").getFullPathName();
+    const std::vector<juce::StringArray> cases {
+        { "--bogus" },
+        { "--notes", "C4,X9" },
+        { "--velocity", "0" },
+        { "--bars", "0" },
+        { "--bpm", "10" },
+        { "--sample-rate", "100" },
+        { "--block", "1.5" },
+        { "--set", "arpmode" },
+        { "--set", "nosuch=1" },
+        { "--set", "arpmode=99" },
+        { "--notes" },
+    };
+
+    for (const auto& args : cases)
+    {
+        auto withOutput = args;
+        withOutput.addArray ({ "--midi", midi });
+        const auto run = runTool (withOutput);
+        EXPECT_EQ (run.exitCode, 2) << args.joinIntoString (" ");
+        EXPECT_TRUE (run.output.startsWith ("brindlewick-render: ")) << run.output;
+        EXPECT_EQ (juce::StringArray::fromLines (run.output.trim()).size(), 1) << run.output;
+        EXPECT_FALSE (juce::File (midi).exists()) << args.joinIntoString (" ");
+    }
+}
+
+TEST_F (RenderToolTest, UnwritableMidiFileExitsWithThree)
+{
+    const auto run = runTool ({ "--midi", "/proc/brindlewick/out.mid" });
+    EXPECT_EQ (run.exitCode, 3) << run.output;
+}
+
+TEST_F (RenderToolTest, WritesAStandardMidiFile)
+{
+    ASSERT_TRUE (folder.createDirectory());
+    const auto file = folder.getChildFile ("demo.mid");
+    const auto run = runTool ({ "--notes", "C4,Eb4,G4", "--bars", "1", "--bpm", "100", "--midi", file.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    juce::FileInputStream in (file);
+    juce::MidiFile midi;
+    ASSERT_TRUE (midi.readFrom (in));
+    EXPECT_EQ (midi.getTimeFormat(), 480);
+    ASSERT_EQ (midi.getNumTracks(), 1);
+
+    juce::MidiMessageSequence tempos;
+    midi.findAllTempoEvents (tempos);
+    ASSERT_EQ (tempos.getNumEvents(), 1);
+    EXPECT_NEAR (60.0 / tempos.getEventPointer (0)->message.getTempoSecondsPerQuarterNote(), 100.0, 1.0e-6);
+}
+
+TEST_F (RenderToolTest, DumpsTheRenderedLoop)
+{
+    const auto run = runTool ({ "--notes", "C4,Eb4,G4", "--dump-loop" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto lines = juce::StringArray::fromLines (run.output.trim());
+    ASSERT_GT (lines.size(), 1);
+    EXPECT_EQ (lines[0], "length\t64");
+
+    int notes = 0;
+    int segments = 0;
+    for (const auto& line : lines)
+    {
+        const auto fields = juce::StringArray::fromTokens (line, "\t", "");
+        if (fields[0] == "note")
+        {
+            EXPECT_EQ (fields.size(), 7) << line;
+            ++notes;
+        }
+        else if (fields[0] == "segment")
+        {
+            EXPECT_EQ (fields.size(), 6) << line;
+            ++segments;
+        }
+    }
+    EXPECT_GT (notes, 0);
+    EXPECT_GT (segments, 0);
+}
+
+TEST_F (RenderToolTest, OptionsOfLaterFeaturesAreRefusedPlainly)
+{
+    for (const auto& args : std::vector<juce::StringArray> { { "--preset", "Default" }, { "--list-presets" },
+                                                             { "--state", "x.state" }, { "--wav", "x.wav" } })
+    {
+        const auto run = runTool (args);
+        EXPECT_EQ (run.exitCode, 2) << args.joinIntoString (" ");
+        EXPECT_TRUE (run.output.contains ("not available")) << run.output;
+    }
+}
+
+TEST_F (RenderToolTest, HelpListsTheOptions)
+{
+    const auto run = runTool ({ "--help" });
+    EXPECT_EQ (run.exitCode, 0);
+    for (const auto* option : { "--notes", "--set", "--midi", "--events", "--dump-loop", "--preset", "--bars" })
+        EXPECT_TRUE (run.output.contains (option)) << option;
+}
+} // namespace
