@@ -5,6 +5,7 @@
 #include "engine/ArpStepCursor.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -17,6 +18,12 @@ class Random;
 namespace BwkTimeline
 {
 struct ArpEvent;
+struct Buffer;
+}
+
+namespace juce
+{
+class MidiBuffer;
 }
 
 // The music engine: the scale table and degree arithmetic, chords built from the held
@@ -98,7 +105,7 @@ public:
     static int bassVoiceCount (int bass) noexcept;
 
     //==============================================================================
-    ArpeggiatorProcessor() = default;
+    ArpeggiatorProcessor();
     ArpeggiatorProcessor (const ArpeggiatorProcessor&) = delete;
     ArpeggiatorProcessor& operator= (const ArpeggiatorProcessor&) = delete;
 
@@ -179,6 +186,78 @@ public:
                               int endStep, int phase, int degreeShift, int transpose, int root, int scale,
                               int markerSlot, ArpStepCursor& cursor, uint8_t velocity, double bpm) const;
 
+    //==============================================================================
+    // MIDI emission (audio thread). Every note started is tracked until its note-off
+    // has been sent, so a stop, a panic or a channel change never leaves one hanging.
+
+    struct PendingOff
+    {
+        double step = 0.0;   // loop position of the note-off, in grid steps
+        int32_t note = 0;
+    };
+
+    struct FreeRatePendingOff
+    {
+        double time = 0.0;   // position in free steps
+        int32_t note = 0;
+    };
+
+    // Emits the block [startStep, endStep) of the host timeline (grid steps since the
+    // transport origin) from the rendered loop, with swing.
+    void emitFromTimeline (const BwkTimeline::Buffer& buffer, double startStep, double endStep, double anchorStep,
+                           double samplesPerStep, float swing, int numSamples, int channel, bool notesHeld,
+                           juce::MidiBuffer& midi) noexcept;
+
+    // Plays the loop's note groups one per free step at `hz`, advancing phase and group.
+    void processFreeRateBlock (const BwkTimeline::Buffer& buffer, double& phase, int& onsetIndex, double hz,
+                               float gate, int numSamples, double sampleRate, int channel,
+                               juce::MidiBuffer& midi) noexcept;
+
+    void emitFreeRateStep (const BwkTimeline::Buffer& buffer, int onsetIndex, int sampleOffset, float gate,
+                           double stepTime, int channel, juce::MidiBuffer& midi) noexcept;
+
+    // Note-offs for every sounding note (none when midi is null), then forgets them all.
+    void flushSoundingNotes (juce::MidiBuffer* midi, int channel) noexcept;
+
+    bool hasSoundingNotes() const noexcept { return ! soundingNotes.empty(); }
+    const std::vector<int32_t>& getSoundingNotes() const noexcept { return soundingNotes; }
+    const std::vector<PendingOff>& getPendingOffs() const noexcept { return pendingOffs; }
+
+    // The chord the editor shows: written by the audio thread, read by the message
+    // thread, which never sees it half-written.
+    void publishChordSnapshot (const int* notes, int count) noexcept;
+    std::vector<int> snapshotChordNotes() const;
+
+    // The swung position of x (grid steps) under the buffer's segment swing or `swing`.
+    static double swungPosition (const BwkTimeline::Buffer& buffer, double x, float swing) noexcept;
+
 private:
+    // A message waiting to be added to the block, so that each block goes out in
+    // time order with note-offs ahead of note-ons at the same sample.
+    struct QueuedMessage
+    {
+        int sample = 0;
+        int order = 0;       // 0 note-off, 1 note-on, 2 controller
+        uint8_t bytes[3] {};
+    };
+
+    void queue (int sample, int order, uint8_t status, int data1, int data2) noexcept;
+    void flushQueue (juce::MidiBuffer& midi) noexcept;
+    void removeSounding (int note) noexcept;
+    void queueFreeRateStep (const BwkTimeline::Buffer& buffer, int onsetIndex, int sampleOffset, float gate,
+                            double stepTime, int channel) noexcept;
+    int sendDueOffs (double from, double to, double offset, double samplesPerStep, float swing,
+                     const BwkTimeline::Buffer& buffer, int numSamples, int channel) noexcept;
+    void sendDueFreeOffs (double old, double phase, double hz, double sampleRate, int numSamples,
+                          int channel) noexcept;
+
+    static constexpr int kChordSnapshotSize = 32;
+    std::atomic<uint32_t> chordSequence { 0 };
+    std::atomic<int32_t> chordSnapshotCount { 0 };
+    std::array<std::atomic<int32_t>, kChordSnapshotSize> chordSnapshot {};
     ArpChordNotes lastVoicing;
+    std::vector<PendingOff> pendingOffs;
+    std::vector<int32_t> soundingNotes;
+    std::vector<FreeRatePendingOff> freeRatePendingOffs;
+    std::vector<QueuedMessage> queued;
 };

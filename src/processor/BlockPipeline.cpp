@@ -30,7 +30,7 @@ void BrindlewickAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
     }
 
     // 4, 5. Transport.
-    const auto block = followTransport (numSamples);
+    block = followTransport (numSamples);
 
     // 6. A transport start gives scene control back to the arranger.
     if (block.isPlaying && ! wasPlaying)
@@ -57,6 +57,8 @@ void BrindlewickAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
 
     // 9. Latch.
     heldNotes.setLatchEnabled (boolValue (GLOBAL_LATCH_ID));
+    blockRootIndex = intValue (GLOBAL_ROOT_ID);
+    blockScaleIndex = intValue (GLOBAL_SCALE_ID);
 
     // 10. Live state of the selected scene.
     buildLiveState();
@@ -137,10 +139,10 @@ TransportState BrindlewickAudioProcessor::followTransport (int numSamples) noexc
         }
     }
 
-    const auto block = TransportState::forBlock (getSampleRate(), bpm, position, playing);
-    transport.store (block);
+    const auto current = TransportState::forBlock (getSampleRate(), bpm, position, playing);
+    transport.store (current);
     internalSamplePosition += numSamples;
-    return block;
+    return current;
 }
 
 void BrindlewickAudioProcessor::sendChordModeNoteOffs (juce::MidiBuffer& midi, int channel) noexcept

@@ -1,18 +1,273 @@
 #include "processor/PluginProcessor.h"
 
-// The note-producing steps of the block. The engine's chord building, the rendered
-// loop and the audition synth plug in here; until then the block passes input
-// through and handles panic, channels and mute only.
+#include <cmath>
 
-void BrindlewickAudioProcessor::buildLiveState() noexcept {}
+// The note-producing steps of the block: live state, autoplay, the chord, and the
+// arpeggio or chord-mode output. Audio thread only; every message goes at sample 0
+// except those the engine places itself.
 
-void BrindlewickAudioProcessor::applyAutoplay (juce::MidiBuffer&) noexcept {}
+void BrindlewickAudioProcessor::buildLiveState() noexcept
+{
+    liveState = buildLiveSequenceState();
+    blockBuffer = timeline.acquireForAudio();
+}
 
-void BrindlewickAudioProcessor::updateChordAnchorAndChord() noexcept {}
+int BrindlewickAudioProcessor::loopCellAt (double position) const noexcept
+{
+    const double sps = block.samplesPerBar / 16.0;
+    const double length = blockBuffer != nullptr ? std::max (blockBuffer->lengthSteps, 1) : 1;
+    auto cell = std::floor (std::fmod (position / sps, length));
+    if (cell < 0.0)
+        cell += length;
+    return (int) cell;
+}
 
-void BrindlewickAudioProcessor::emitNoteOutput (juce::MidiBuffer&, int, int) noexcept {}
+const BwkTimeline::DisplayChordSegment* BrindlewickAudioProcessor::segmentAt (int cell) const noexcept
+{
+    if (blockBuffer == nullptr)
+        return nullptr;
 
-void BrindlewickAudioProcessor::flushEngineNotes (juce::MidiBuffer*, int) noexcept {}
+    for (const auto& segment : blockBuffer->chordSegments)
+        if (segment.startStep <= cell && cell < segment.endStep)
+            return &segment;
+
+    return nullptr;
+}
+
+void BrindlewickAudioProcessor::publishSegmentChord (const BwkTimeline::DisplayChordSegment& segment) noexcept
+{
+    engine.publishChordSnapshot (segment.notes.data(), segment.noteCount);
+}
+
+void BrindlewickAudioProcessor::applyAutoplay (juce::MidiBuffer& midi) noexcept
+{
+    const bool playing = block.isPlaying;
+    const bool active = isStandaloneWrapper() ? standalonePlay.load() : (boolValue (GLOBAL_AUTOPLAY_ID) && playing);
+    int pitchClass = std::max (blockRootIndex - 1, 0);
+
+    // Autoplay follows the root changes of the arranger's markers.
+    const double sps = block.samplesPerBar / 16.0;
+    if (boolValue (ARP_TAB_ENABLED_ID) && playing && active && blockBuffer != nullptr && sps > 0.0
+        && ! blockBuffer->chordSegments.empty())
+    {
+        if (const auto* segment = segmentAt (loopCellAt (block.samplePosition)); segment != nullptr && segment->root >= 0)
+            pitchClass = segment->root;
+    }
+
+    const int note = active ? 60 + pitchClass : -1;
+
+    if (note >= 0 && note == autoplayNote)
+    {
+        // A panic or a clear forgot it: hold it again.
+        const auto& held = heldNotes.heldNotes();
+        if (std::find (held.begin(), held.end(), note) == held.end())
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+    }
+    else if (note != autoplayNote)
+    {
+        if (autoplayNote >= 0)
+            midi.addEvent (juce::MidiMessage::noteOff (1, autoplayNote), 0);
+        if (note >= 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+        autoplayNote = note;
+    }
+}
+
+void BrindlewickAudioProcessor::updateChordAnchorAndChord() noexcept
+{
+    const auto& held = heldNotes.heldNotes();
+    const double sps = block.samplesPerBar / 16.0;
+
+    if (held.empty())
+    {
+        anchorPending = false;
+    }
+    else if (heldWasEmpty)
+    {
+        anchorStep = sps > 0.0 ? block.samplePosition / sps : 0.0;
+        anchorPending = true;
+    }
+    heldWasEmpty = held.empty();
+
+    engine.computeChordNotes (held, liveState, blockRootIndex - 1, blockScaleIndex, chordNotes);
+    displayChord = chordNotes;
+
+    const int t = juce::jlimit (0, 4, intValue (GLOBAL_TRANSPOSE_ID));
+    if (t != 2)
+    {
+        const int semitones = (2 - t) * 12;
+        int kept = 0;
+        for (int i = 0; i < chordNotes.size(); ++i)
+            if (const int note = chordNotes[i] + semitones; note >= 0 && note <= 127)
+                chordNotes[kept++] = note;
+
+        ArpChordNotes shifted;
+        shifted.assign ({ chordNotes.data(), (size_t) kept });
+        chordNotes = shifted;
+    }
+}
+
+void BrindlewickAudioProcessor::emitNoteOutput (juce::MidiBuffer& midi, int channel, int numSamples) noexcept
+{
+    bool segmentPublished = false;
+
+    if (boolValue (ARP_TAB_ENABLED_ID))
+    {
+        if (! chordModeNotes.empty())
+            sendChordModeNoteOffs (midi, channel);
+
+        runArpeggioPath (midi, channel, numSamples);
+    }
+    else
+    {
+        runChordMode (midi, channel);
+    }
+
+    segmentPublished = segmentPublishedThisBlock;
+    segmentPublishedThisBlock = false;
+
+    // Without a segment under the playhead the display shows the held chord.
+    if (! segmentPublished && ! displayChord.empty())
+        engine.publishChordSnapshot (displayChord.data(), displayChord.size());
+}
+
+void BrindlewickAudioProcessor::runArpeggioPath (juce::MidiBuffer& midi, int channel, int numSamples) noexcept
+{
+    const double sps = block.samplesPerBar / 16.0;
+
+    if (! block.isPlaying)
+    {
+        wasEmitting = false;
+        if (engine.hasSoundingNotes())
+            engine.flushSoundingNotes (&midi, channel);
+        playingCell = -1;
+        anchorPending = false;
+        return;
+    }
+
+    if (! wasEmitting)
+    {
+        freePhase = 0.0;
+        freeStepIndex = 0;
+        freeGeneration = -1;
+    }
+    wasEmitting = true;
+
+    if (blockBuffer == nullptr || sps <= 0.0)
+        return;
+
+    const auto& buffer = *blockBuffer;
+
+    if (liveState.rate == kFreeRateIndex)
+    {
+        if (buffer.generation != freeGeneration)
+        {
+            freeStepIndex %= std::max (1, buffer.onsetCount);
+            freeGeneration = buffer.generation;
+        }
+
+        const double hz = juce::jlimit (0.1, 50.0, (double) rawValue (ARP_FREE_HZ_ID));
+        const double q = std::max (block.bpm / (hz * 15.0), 0.0001);   // grid steps per free step
+        const float gate = q >= 1.0 ? juce::jlimit (0.05f, 1.0f, rawValue (ARP_GATE_ID)) : 1.0f;
+
+        int stepIndex = freeStepIndex;
+        engine.processFreeRateBlock (buffer, freePhase, stepIndex, hz, gate, numSamples, block.sampleRate, channel, midi);
+        freeStepIndex = stepIndex;
+
+        const double r = freePhase - 16.0 * std::trunc (freePhase / 16.0);
+        playingCell = (int32_t) std::floor (q * r);
+
+        if (const auto* segment = segmentAt (playingCell.load()))
+        {
+            publishSegmentChord (*segment);
+            segmentPublishedThisBlock = true;
+        }
+        return;
+    }
+
+    const double start = block.samplePosition / sps;
+    const double end = (block.samplePosition + numSamples) / sps;
+    const float swing = rawValue (ARP_SWING_ID);
+
+    // A chord struck after silence starts from where it was struck, taken twenty
+    // milliseconds early (at most 0.45 step).
+    double anchor = start;
+    if (anchorPending && ! buffer.events.empty())
+    {
+        anchor = anchorStep - std::min (0.45, block.sampleRate * 0.02 / sps);
+        anchorPending = false;
+    }
+
+    engine.emitFromTimeline (buffer, start, end, anchor, sps, swing, numSamples, channel,
+                             ! heldNotes.heldNotes().empty(), midi);
+
+    playingCell = loopCellAt (block.samplePosition);
+    if (const auto* segment = segmentAt (playingCell.load()))
+    {
+        publishSegmentChord (*segment);
+        segmentPublishedThisBlock = true;
+    }
+}
+
+void BrindlewickAudioProcessor::runChordMode (juce::MidiBuffer& midi, int channel) noexcept
+{
+    if (engine.hasSoundingNotes())
+        engine.flushSoundingNotes (&midi, channel);
+
+    const auto velocity = (juce::uint8) (intValue (GLOBAL_VELOCITY_MODE_ID) == 1 ? 100 : heldNotes.averageHeldVelocity());
+    const double sps = block.samplesPerBar / 16.0;
+
+    if (boolValue (ARP_ARRANGER_ENABLED_ID) && sps > 0.0 && block.isPlaying && blockBuffer != nullptr
+        && ! blockBuffer->chordSegments.empty())
+    {
+        playingCell = loopCellAt (block.samplePosition);
+
+        // The arranger's chord for this cell, re-struck whole whenever it changes.
+        ArpChordNotes target;
+        if (const auto* segment = segmentAt (playingCell.load()))
+        {
+            const int semitones = (2 - juce::jlimit (0, 4, intValue (GLOBAL_TRANSPOSE_ID))) * 12;
+            for (int i = 0; i < segment->noteCount; ++i)
+                if (const int note = segment->notes[(size_t) i] + semitones; note >= 0 && note <= 127)
+                    target.add (note);
+
+            publishSegmentChord (*segment);
+            segmentPublishedThisBlock = true;
+        }
+
+        if (! std::equal (target.begin(), target.end(), chordModeNotes.begin(), chordModeNotes.end()))
+        {
+            sendChordModeNoteOffs (midi, channel);
+            for (const auto note : target)
+            {
+                midi.addEvent (juce::MidiMessage::noteOn (channel, note, velocity), 0);
+                chordModeNotes.push_back (note);
+            }
+        }
+        return;
+    }
+
+    playingCell = -1;
+
+    // Following the held chord: notes common to both keep sounding.
+    if (! std::equal (chordNotes.begin(), chordNotes.end(), chordModeNotes.begin(), chordModeNotes.end()))
+    {
+        for (const auto note : chordModeNotes)
+            if (std::find (chordNotes.begin(), chordNotes.end(), note) == chordNotes.end())
+                midi.addEvent (juce::MidiMessage::noteOff (channel, note), 0);
+
+        for (const auto note : chordNotes)
+            if (std::find (chordModeNotes.begin(), chordModeNotes.end(), note) == chordModeNotes.end())
+                midi.addEvent (juce::MidiMessage::noteOn (channel, note, velocity), 0);
+
+        chordModeNotes.assign (chordNotes.begin(), chordNotes.end());
+    }
+}
+
+void BrindlewickAudioProcessor::flushEngineNotes (juce::MidiBuffer* midi, int channel) noexcept
+{
+    engine.flushSoundingNotes (midi, channel);
+}
 
 void BrindlewickAudioProcessor::renderAuditionSynth (juce::AudioBuffer<float>&, const juce::MidiBuffer&) noexcept {}
 

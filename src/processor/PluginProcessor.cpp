@@ -10,7 +10,7 @@ BrindlewickAudioProcessor::BrindlewickAudioProcessor (const Options& options)
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "PARAMS", createParameterLayout())
 {
-    chordModeNotes.reserve (128);
+    chordModeNotes.reserve (256);
     panicBuffer.ensureSize (2048);
 
     if (isStandaloneWrapper())

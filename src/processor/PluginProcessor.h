@@ -199,6 +199,22 @@ private:
     void flushEngineNotes (juce::MidiBuffer* midi, int channel) noexcept;
     void stopAuditionNotes() noexcept;
 
+    void runArpeggioPath (juce::MidiBuffer& midi, int channel, int numSamples) noexcept;
+    void runChordMode (juce::MidiBuffer& midi, int channel) noexcept;
+    int loopCellAt (double position) const noexcept;
+    const BwkTimeline::DisplayChordSegment* segmentAt (int cell) const noexcept;
+    void publishSegmentChord (const BwkTimeline::DisplayChordSegment& segment) noexcept;
+
+    // Values of the block being processed (audio thread only).
+    TransportState block;
+    int blockRootIndex = 0;
+    int blockScaleIndex = 0;
+    ArpSequenceState liveState;
+    const BwkTimeline::Buffer* blockBuffer = nullptr;
+    ArpChordNotes chordNotes;      // the chord of the held notes, transposed
+    ArpChordNotes displayChord;    // the same chord before the transpose
+    bool segmentPublishedThisBlock = false;
+
     void handlePanic (juce::MidiBuffer& midi, int channel) noexcept;
     TransportState followTransport (int numSamples) noexcept;
     void sendChordModeNoteOffs (juce::MidiBuffer& midi, int channel) noexcept;
