@@ -1,0 +1,330 @@
+#include "engine/ArpTimeline.h"
+#include "engine/ArpeggiatorProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace
+{
+using namespace BwkTimeline;
+
+struct Out
+{
+    int sample;
+    bool on;       // note-on, else note-off (or controller when cc)
+    int note;
+    bool cc = false;
+
+    bool operator== (const Out&) const = default;
+};
+
+std::ostream& operator<< (std::ostream& os, const Out& o)
+{
+    return os << (o.cc ? "cc " : o.on ? "on " : "off ") << o.note << " @" << o.sample;
+}
+
+std::vector<Out> collect (const juce::MidiBuffer& midi)
+{
+    std::vector<Out> out;
+    for (const auto m : midi)
+    {
+        const auto msg = m.getMessage();
+        if (msg.isController())
+            out.push_back ({ m.samplePosition, false, msg.getControllerNumber(), true });
+        else if (msg.isNoteOnOrOff())
+            out.push_back ({ m.samplePosition, msg.isNoteOn(), msg.getNoteNumber() });
+    }
+    return out;
+}
+
+Buffer loop (int lengthSteps, std::vector<std::tuple<double, double, int>> events)
+{
+    Buffer b;
+    b.lengthSteps = lengthSteps;
+    int onset = -1;
+    double last = -1.0;
+    for (const auto& [start, length, note] : events)
+    {
+        if (start != last)
+            ++onset;
+        last = start;
+        ArpEvent e;
+        e.startStep = start;
+        e.length = length;
+        e.note = note;
+        e.velocity = 100;
+        e.stepIndex = (int) start;
+        e.onsetIndex = onset;
+        b.events.push_back (e);
+    }
+    b.onsetCount = onset + 1;
+    return b;
+}
+
+class EmissionTest : public testing::Test
+{
+protected:
+    // One tempo-synced block of n samples starting at `startStep`.
+    std::vector<Out> block (const Buffer& b, double startStep, int n, double sps = 1000.0, float swing = 0.0f,
+                            bool held = true, double anchor = -1.0)
+    {
+        juce::MidiBuffer midi;
+        const double end = startStep + n / sps;
+        engine.emitFromTimeline (b, startStep, end, anchor < 0.0 ? startStep : anchor, sps, swing, n, 1, held, midi);
+        return collect (midi);
+    }
+
+    ArpeggiatorProcessor engine;
+};
+
+TEST_F (EmissionTest, NoteOnAndItsOffInTheFirstBlock)
+{
+    const auto b = loop (16, { { 0.0, 0.5, 60 } });
+    EXPECT_EQ (block (b, 0.0, 512), (std::vector<Out> { { 0, true, 60 }, { 500, false, 60 } }));
+    EXPECT_FALSE (engine.hasSoundingNotes());
+}
+
+TEST_F (EmissionTest, LoopWrapInsideTheBlock)
+{
+    const auto b = loop (16, { { 0.0, 0.5, 60 }, { 15.0, 0.5, 64 } });
+    // The block starts 100 samples before the loop end.
+    const auto out = block (b, 15.9, 512);
+    EXPECT_EQ (out, (std::vector<Out> { { 100, true, 60 } }));
+
+    // The next pass: the host position keeps growing, the loop repeats.
+    const auto later = block (b, 16.0 * 10 + 15.0, 512);
+    EXPECT_EQ (later, (std::vector<Out> { { 0, true, 64 }, { 500, false, 64 } }));
+}
+
+TEST_F (EmissionTest, SwingDelaysOddSixteenthsAndTheirOffs)
+{
+    struct Case { double start; double length; float swing; int expectedOn; int expectedOff; };
+    const Case cases[] {
+        { 3.0, 0.5, 1.0f, 3500, 3750 },     // odd step at full swing: half a step late, shorter
+        { 2.0, 1.0, 1.0f, 2000, 3500 },     // even step: its gate-1 off lands on the next swung note
+        { 2.0, 0.5, 1.0f, 2000, 2750 },
+        { 3.0, 0.5, 0.5f, 3250, 3625 },
+        { 3.0, 0.5, -2.0f, 3000, 3500 },    // negative swing counts as straight
+    };
+
+    for (const auto& c : cases)
+    {
+        ArpeggiatorProcessor fresh;
+        const auto b = loop (16, { { c.start, c.length, 60 } });
+        juce::MidiBuffer midi;
+        fresh.emitFromTimeline (b, 0.0, 8.0, 0.0, 1000.0, c.swing, 8000, 1, true, midi);
+        EXPECT_EQ (collect (midi), (std::vector<Out> { { c.expectedOn, true, 60 }, { c.expectedOff, false, 60 } }))
+            << "start " << c.start << " swing " << c.swing;
+    }
+}
+
+TEST_F (EmissionTest, SegmentSwingOverridesOnlyItsOwnCells)
+{
+    auto b = loop (16, { { 1.0, 0.25, 60 }, { 5.0, 0.25, 62 } });
+    DisplayChordSegment straight;
+    straight.startStep = 0;
+    straight.endStep = 4;
+    DisplayChordSegment swung;
+    swung.startStep = 4;
+    swung.endStep = 16;
+    swung.swing = 0.5f;
+    b.chordSegments = { straight, swung };
+
+    juce::MidiBuffer midi;
+    engine.emitFromTimeline (b, 0.0, 8.0, 0.0, 1000.0, 0.0f, 8000, 1, true, midi);
+    const auto out = collect (midi);
+    ASSERT_EQ (out.size(), 4u);
+    EXPECT_EQ (out[0], (Out { 1000, true, 60 }));
+    EXPECT_EQ (out[2], (Out { 5250, true, 62 }));
+}
+
+TEST_F (EmissionTest, WithoutHeldNotesOnlyOffsAndControllersGoOut)
+{
+    auto b = loop (16, { { 0.0, 1.0, 60 }, { 1.0, 1.0, 62 } });
+    b.ccEvents.push_back ({ 1.0, 74, 99, 1 });
+
+    EXPECT_EQ (block (b, 0.0, 500), (std::vector<Out> { { 0, true, 60 } }));
+    EXPECT_EQ (block (b, 0.5, 1000, 1000.0, 0.0f, false),
+               (std::vector<Out> { { 500, false, 60 }, { 500, false, 74, true } }));
+}
+
+TEST_F (EmissionTest, ShortenedLoopSendsStrandedOffsAtOnce)
+{
+    const auto longLoop = loop (64, { { 38.0, 2.0, 60 } });
+    block (longLoop, 38.0, 500);
+    ASSERT_EQ (engine.getPendingOffs().size(), 1u);
+    EXPECT_DOUBLE_EQ (engine.getPendingOffs()[0].step, 40.0);
+
+    const auto shortLoop = loop (32, {});
+    EXPECT_EQ (block (shortLoop, 38.5, 500), (std::vector<Out> { { 0, false, 60 } }));
+    EXPECT_FALSE (engine.hasSoundingNotes());
+}
+
+TEST_F (EmissionTest, OffsWrapToTheNextPass)
+{
+    const auto b = loop (16, { { 15.0, 2.0, 60 } });
+    EXPECT_EQ (block (b, 15.0, 512), (std::vector<Out> { { 0, true, 60 } }));
+    EXPECT_DOUBLE_EQ (engine.getPendingOffs()[0].step, 1.0);
+    EXPECT_EQ (block (b, 17.0, 512), (std::vector<Out> { { 0, false, 60 } }));
+}
+
+// A note that ends on the very sample where it starts again is re-struck: within
+// one long block the off must come before the new on.
+TEST_F (EmissionTest, RestruckNotesStopBeforeTheyStartAgainInLongBlocks)
+{
+    const auto b = loop (16, { { 0.0, 1.0, 60 }, { 1.0, 1.0, 60 }, { 2.0, 1.0, 60 }, { 3.0, 1.0, 60 },
+                               { 4.0, 1.0, 60 }, { 5.0, 1.0, 60 }, { 6.0, 1.0, 60 }, { 7.0, 1.0, 60 } });
+    const auto out = block (b, 0.0, 8192);
+
+    std::vector<Out> expected;
+    for (int k = 0; k < 8; ++k)
+    {
+        if (k > 0)
+            expected.push_back ({ k * 1000, false, 60 });
+        expected.push_back ({ k * 1000, true, 60 });
+    }
+    expected.push_back ({ 8000, false, 60 });
+    EXPECT_EQ (out, expected);
+    EXPECT_FALSE (engine.hasSoundingNotes());
+}
+
+TEST_F (EmissionTest, ChordStruckLateCatchesUpOnNotesAlreadySounding)
+{
+    // The first block after the chord was struck starts at 10.5; the anchor lies at
+    // 10.14, so the note that started at 10.2 is sounded at once, the one at 9.9 not.
+    const auto b = loop (16, { { 9.9, 1.0, 55 }, { 10.2, 1.0, 60 }, { 11.0, 1.0, 64 } });
+    const auto out = block (b, 10.5, 250, 1000.0, 0.0f, true, 10.14);
+    EXPECT_EQ (out, (std::vector<Out> { { 0, true, 60 } }));
+    ASSERT_EQ (engine.getPendingOffs().size(), 1u);
+    EXPECT_NEAR (engine.getPendingOffs()[0].step, 11.2, 1.0e-9);
+
+    // Without an earlier anchor nothing is caught up.
+    ArpeggiatorProcessor fresh;
+    juce::MidiBuffer midi;
+    fresh.emitFromTimeline (b, 10.5, 10.75, 10.5, 1000.0, 0.0f, 250, 1, true, midi);
+    EXPECT_TRUE (collect (midi).empty());
+}
+
+TEST_F (EmissionTest, FlushStopsEveryStartedNoteEvenTwice)
+{
+    const auto b = loop (16, { { 0.0, 4.0, 60 }, { 1.0, 4.0, 60 } });
+    block (b, 0.0, 2000);
+    ASSERT_EQ (engine.getSoundingNotes().size(), 2u);
+
+    juce::MidiBuffer midi;
+    engine.flushSoundingNotes (&midi, 20);   // channels clamp to 16
+    const auto out = collect (midi);
+    EXPECT_EQ (out, (std::vector<Out> { { 0, false, 60 }, { 0, false, 60 } }));
+    for (const auto m : midi)
+        EXPECT_EQ (m.getMessage().getChannel(), 16);
+    EXPECT_FALSE (engine.hasSoundingNotes());
+    EXPECT_TRUE (engine.getPendingOffs().empty());
+}
+
+struct FreeRun
+{
+    std::vector<std::pair<long long, Out>> messages;   // absolute sample, message
+    int finalGroup = 0;
+};
+
+FreeRun runFree (ArpeggiatorProcessor& engine, const Buffer& b, double hz, float gate, int blockSize, int blocks)
+{
+    FreeRun run;
+    double phase = 0.0;
+    int group = 0;
+    for (int i = 0; i < blocks; ++i)
+    {
+        juce::MidiBuffer midi;
+        engine.processFreeRateBlock (b, phase, group, hz, gate, blockSize, 48000.0, 1, midi);
+        for (const auto& o : collect (midi))
+            run.messages.emplace_back ((long long) i * blockSize + o.sample, o);
+    }
+    run.finalGroup = group;
+    return run;
+}
+
+TEST_F (EmissionTest, FreeRateTimingAt48k)
+{
+    const auto b = loop (16, { { 0.0, 1.0, 60 }, { 0.0, 1.0, 64 }, { 4.0, 1.0, 67 } });
+
+    // 2 Hz in 480-sample blocks: a group every 24000 samples (50 blocks), the loop's
+    // start-time groups in order, each note lasting half a free step.
+    const auto run = runFree (engine, b, 2.0, 0.5f, 480, 160);
+    const std::vector<Out> expectedOrder { { 0, true, 60 }, { 0, true, 64 }, { 0, false, 60 }, { 0, false, 64 },
+                                           { 0, true, 67 }, { 0, false, 67 }, { 0, true, 60 }, { 0, true, 64 } };
+    ASSERT_EQ (run.messages.size(), expectedOrder.size());
+    for (size_t i = 0; i < expectedOrder.size(); ++i)
+    {
+        EXPECT_EQ (run.messages[i].second.on, expectedOrder[i].on) << i;
+        EXPECT_EQ (run.messages[i].second.note, expectedOrder[i].note) << i;
+    }
+
+    const auto firstGroup = run.messages[0].first;
+    EXPECT_NEAR ((double) firstGroup, 24000.0, 1.0);
+    EXPECT_EQ (run.messages[2].first - firstGroup, 12000);   // gate 0.5 of a free step
+    EXPECT_EQ (run.messages[4].first - firstGroup, 24000);
+    EXPECT_EQ (run.messages[6].first - firstGroup, 48000);
+}
+
+TEST_F (EmissionTest, FreeRateOffsInTheSameBlockAtHighRates)
+{
+    const auto b = loop (16, { { 0.0, 1.0, 60 } });
+    // 50 Hz, gate 0.05: each off 48 samples after its on, in the same block.
+    double phase = 0.0;
+    int group = 0;
+    for (int i = 0; i < 20; ++i)
+    {
+        juce::MidiBuffer midi;
+        engine.processFreeRateBlock (b, phase, group, 50.0, 0.05f, 512, 48000.0, 1, midi);
+        const auto out = collect (midi);
+        ASSERT_EQ (out.size() % 2, 0u);
+        for (size_t k = 0; k < out.size(); k += 2)
+        {
+            EXPECT_TRUE (out[k].on);
+            EXPECT_FALSE (out[k + 1].on);
+            EXPECT_EQ (out[k + 1].sample - out[k].sample, 48);
+        }
+    }
+    EXPECT_FALSE (engine.hasSoundingNotes());
+}
+
+TEST_F (EmissionTest, FreeRateGroupsWrapAndEmptyLoopsStillAdvance)
+{
+    const auto three = loop (16, { { 0.0, 1.0, 60 }, { 1.0, 1.0, 62 }, { 2.0, 1.0, 64 } });
+    double phase = 0.0;
+    int group = 2;
+    juce::MidiBuffer midi;
+    engine.processFreeRateBlock (three, phase, group, 10.0, 0.5f, 4800, 48000.0, 1, midi);   // one free step
+    EXPECT_EQ (group, 0);
+    EXPECT_EQ (collect (midi)[0].note, 64);
+
+    Buffer empty;
+    empty.lengthSteps = 16;
+    midi.clear();
+    phase = 0.0;
+    group = 0;
+    ArpeggiatorProcessor fresh;
+    fresh.processFreeRateBlock (empty, phase, group, 10.0, 0.5f, 4800 * 3, 48000.0, 1, midi);
+    EXPECT_EQ (group, 0);   // groups = 1
+    EXPECT_TRUE (collect (midi).empty());
+    EXPECT_DOUBLE_EQ (phase, 3.0);
+}
+
+TEST_F (EmissionTest, ChordSnapshotHandsOverWholeChords)
+{
+    EXPECT_TRUE (engine.snapshotChordNotes().empty());
+
+    const int chord[] { 48, 60, 63, 67 };
+    engine.publishChordSnapshot (chord, 4);
+    EXPECT_EQ (engine.snapshotChordNotes(), (std::vector<int> { 48, 60, 63, 67 }));
+
+    std::vector<int> many (40);
+    std::iota (many.begin(), many.end(), 20);
+    engine.publishChordSnapshot (many.data(), 40);
+    EXPECT_EQ (engine.snapshotChordNotes().size(), 32u);
+
+    engine.publishChordSnapshot (chord, -3);
+    EXPECT_TRUE (engine.snapshotChordNotes().empty());
+}
+} // namespace
