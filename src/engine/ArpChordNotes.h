@@ -58,7 +58,26 @@ public:
         std::copy_n (source.begin(), count, notes.begin());
     }
 
-    void sortAscending() noexcept { std::sort (begin(), end()); }
+    void sortAscending() noexcept
+    {
+        // Chords are mostly a handful of notes, where insertion sort is quickest.
+        if (count > 16)
+        {
+            std::sort (begin(), end());
+            return;
+        }
+
+        for (int i = 1; i < count; ++i)
+        {
+            const auto note = notes[(size_t) i];
+            auto j = i;
+
+            for (; j > 0 && notes[(size_t) j - 1] > note; --j)
+                notes[(size_t) j] = notes[(size_t) j - 1];
+
+            notes[(size_t) j] = note;
+        }
+    }
 
     void sortAndRemoveDuplicates() noexcept
     {
