@@ -7,6 +7,17 @@ void addControllerResets (juce::MidiBuffer& midi, int channel)
     midi.addEvent (juce::MidiMessage::controllerEvent (channel, 123, 0), 0);
     midi.addEvent (juce::MidiMessage::controllerEvent (channel, 120, 0), 0);
 }
+
+bool containsNoteOn (const juce::MidiBuffer& midi, int channel, int note)
+{
+    for (const auto metadata : midi)
+    {
+        const auto m = metadata.getMessage();
+        if (m.isNoteOn() && m.getChannel() == channel && m.getNoteNumber() == note)
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 void BrindlewickAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -47,11 +58,14 @@ void BrindlewickAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
     lastRandomizeValue = randomize;
     lastMutateValue = mutate;
 
-    // 8. Channel change: silence the old channel before anything is sent on the new one.
+    // 8. Channel change: silence the old channel before anything is sent on the new
+    // one. The note-offs wait aside until the held-notes tracker has read the input,
+    // which would otherwise take them for released keys.
+    channelChangeOffs.clear();
     if (lastOutputChannel > 0 && lastOutputChannel != ch)
     {
-        flushEngineNotes (&midi, lastOutputChannel);
-        sendChordModeNoteOffs (midi, lastOutputChannel);
+        flushEngineNotes (&channelChangeOffs, lastOutputChannel);
+        sendChordModeNoteOffs (channelChangeOffs, lastOutputChannel);
     }
     lastOutputChannel = ch;
 
@@ -72,6 +86,7 @@ void BrindlewickAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
         renderDirty = true;
         triggerAsyncUpdate();
     }
+    midi.addEvents (channelChangeOffs, 0, -1, 0);
 
     // 13. Chord anchor, chord and transpose.
     updateChordAnchorAndChord();
@@ -92,8 +107,11 @@ void BrindlewickAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
     }
     else if (wasMuted)
     {
+        // The held chord sounds again, except the notes chord mode has just struck
+        // in this block (after a channel change it strikes them all itself).
         for (const auto note : chordModeNotes)
-            midi.addEvent (juce::MidiMessage::noteOn (ch, note, (juce::uint8) 100), 0);
+            if (! containsNoteOn (midi, ch, note))
+                midi.addEvent (juce::MidiMessage::noteOn (ch, note, (juce::uint8) 100), 0);
     }
     wasMuted = muted;
 }

@@ -12,6 +12,7 @@ BrindlewickAudioProcessor::BrindlewickAudioProcessor (const Options& options)
 {
     chordModeNotes.reserve (256);
     panicBuffer.ensureSize (2048);
+    channelChangeOffs.ensureSize (4096);
 
     if (isStandaloneWrapper())
     {

@@ -220,6 +220,7 @@ private:
     void sendChordModeNoteOffs (juce::MidiBuffer& midi, int channel) noexcept;
 
     juce::MidiBuffer panicBuffer;
+    juce::MidiBuffer channelChangeOffs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrindlewickAudioProcessor)
 };

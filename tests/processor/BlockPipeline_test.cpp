@@ -40,6 +40,7 @@ TEST_F (BlockPipelineTest, NonNoteMessagesPassThroughNotesAreConsumed)
 
 TEST_F (BlockPipelineTest, HeldNoteChangeMarksTheLoopForRendering)
 {
+    host.refreshAfterBlock = false;
     host.processor().renderDirty = false;
     host.process ({ juce::MidiMessage::controllerEvent (1, 7, 100) });
     EXPECT_FALSE (host.processor().renderDirty.load());

@@ -48,6 +48,9 @@ std::vector<Message> ProcessorHarness::process (const juce::MidiBuffer& input)
     if (advancePosition && head.playing && head.timeInSamples)
         *head.timeInSamples += blockSize;
 
+    if (refreshAfterBlock)
+        proc->renderTimelineIfNeeded();
+
     return out;
 }
 

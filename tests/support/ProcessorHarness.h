@@ -47,6 +47,9 @@ public:
     // Advances the play head's position by one block after each call when playing.
     bool advancePosition = true;
 
+    // Runs the processor's render refresh after each block, as the message thread would.
+    bool refreshAfterBlock = true;
+
     juce::AudioBuffer<float> audio;
     int blockSize;
     double sampleRate;

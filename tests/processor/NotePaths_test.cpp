@@ -1,0 +1,347 @@
+#include "support/ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace
+{
+using P = BrindlewickAudioProcessor;
+using test::Message;
+
+std::vector<int> notesOn (const std::vector<Message>& out, int channel = 1)
+{
+    std::vector<int> notes;
+    for (const auto& m : out)
+        if (m.message.isNoteOn() && m.message.getChannel() == channel)
+            notes.push_back (m.message.getNoteNumber());
+    return notes;
+}
+
+std::vector<int> notesOff (const std::vector<Message>& out, int channel = 1)
+{
+    std::vector<int> notes;
+    for (const auto& m : out)
+        if (m.message.isNoteOff() && m.message.getChannel() == channel)
+            notes.push_back (m.message.getNoteNumber());
+    return notes;
+}
+
+class NotePathsTest : public testing::Test
+{
+protected:
+    NotePathsTest()
+    {
+        // A plain C minor triad walk: no arranger markers beyond marker 1, one bar.
+        host.setParameter (P::ARP_LENGTH_ID, 0.0f);
+    }
+
+    std::vector<Message> play (int blocks)
+    {
+        std::vector<Message> all;
+        for (int i = 0; i < blocks; ++i)
+        {
+            const auto out = host.process();
+            all.insert (all.end(), out.begin(), out.end());
+        }
+        return all;
+    }
+
+    test::ProcessorHarness host { 48000.0, 512 };
+    P& p = host.processor();
+};
+
+TEST_F (NotePathsTest, HeldChordPlaysAsAnArpeggioWhileTheTransportRuns)
+{
+    host.process ({ test::noteOn (60), test::noteOn (63), test::noteOn (67) });
+    EXPECT_TRUE (notesOn (play (4)).empty());   // stopped: nothing
+
+    host.playHead().playing = true;
+    const auto out = play (60);   // a bar at 120 BPM is 96000 samples
+    const auto ons = notesOn (out);
+    ASSERT_GE (ons.size(), 6u);
+    EXPECT_EQ (std::vector<int> (ons.begin(), ons.begin() + 6), (std::vector<int> { 60, 63, 67, 60, 63, 67 }));
+    EXPECT_GE (p.playingCell.load(), 0);
+
+    // Stopping the transport stops every sounding note.
+    host.playHead().playing = false;
+    const auto stop = host.process();
+    EXPECT_EQ (notesOn (out).size(), notesOff (out).size() + notesOff (stop).size());
+    EXPECT_EQ (p.playingCell.load(), -1);
+}
+
+TEST_F (NotePathsTest, AutoplayInjectsTheRootOnlyWhileThePluginPlays)
+{
+    host.setParameter (P::GLOBAL_AUTOPLAY_ID, 1.0f);
+    host.setParameter (P::GLOBAL_ROOT_ID, 3.0f);   // D
+    play (3);
+    EXPECT_EQ (p.autoplayNote, -1);
+    EXPECT_TRUE (p.heldNotes.heldNotes().empty());
+
+    host.playHead().playing = true;
+    host.process();
+    EXPECT_EQ (p.autoplayNote, 62);
+    EXPECT_EQ (p.heldNotes.heldNotes(), std::vector<int32_t> { 62 });
+
+    // A panic forgets it; the next block holds it again.
+    p.panicRequested = true;
+    host.process();
+    EXPECT_TRUE (p.heldNotes.heldNotes().empty());
+    host.process();
+    EXPECT_EQ (p.heldNotes.heldNotes(), std::vector<int32_t> { 62 });
+
+    host.playHead().playing = false;
+    host.process();
+    EXPECT_EQ (p.autoplayNote, -1);
+    EXPECT_TRUE (p.heldNotes.heldNotes().empty());
+}
+
+TEST_F (NotePathsTest, AutoplayFollowsMarkerRoots)
+{
+    host.setParameter (P::GLOBAL_AUTOPLAY_ID, 1.0f);
+    host.setParameter (P::ARP_LENGTH_ID, 1.0f);   // two bars
+    auto& marker = p.markers[1];
+    marker.active = true;
+    marker.stepPos = 16;
+    marker.actions = { BwkMarkers::ActionEntry {} };
+    marker.actions[0].action = 1;                 // Param
+    marker.actions[0].paramKind = 11;             // Root
+    marker.actions[0].paramValue = 3;             // D
+    p.renderDirty = true;
+
+    host.playHead().playing = true;
+    std::vector<int> autoplayNotes;
+    for (int i = 0; i < 400; ++i)   // a little over two bars
+    {
+        host.process();
+        if (autoplayNotes.empty() || autoplayNotes.back() != p.autoplayNote)
+            autoplayNotes.push_back (p.autoplayNote);
+    }
+    EXPECT_EQ (autoplayNotes, (std::vector<int> { 60, 62, 60 }));
+}
+
+TEST_F (NotePathsTest, ChordStruckAfterSilenceAnchorsWhereItWasStruck)
+{
+    test::ProcessorHarness h (44100.0, 441);
+    h.playHead().playing = true;
+    h.playHead().timeInSamples = (juce::int64) (10.3 * 5512.5);   // 120 BPM: a step is an eighth of a second
+    h.advancePosition = false;
+
+    h.process ({ test::noteOn (60) });
+    EXPECT_NEAR (h.processor().anchorStep, 10.3, 1.0e-3);
+    EXPECT_TRUE (h.processor().anchorPending);   // the loop with the new chord is not rendered yet
+
+    // The first emission from a loop with notes uses the anchor and clears it.
+    h.process();
+    EXPECT_FALSE (h.processor().anchorPending);
+}
+
+TEST_F (NotePathsTest, GlobalTransposeDropsNotesButNotTheDisplay)
+{
+    host.setParameter (P::ARP_TAB_ENABLED_ID, 0.0f);
+    host.setParameter (P::ARP_INPUT_ENABLED_ID, 0.0f);
+    host.setParameter (P::GLOBAL_TRANSPOSE_ID, 0.0f);   // +2 oct
+    const auto out = host.process ({ test::noteOn (60), test::noteOn (110) });
+
+    EXPECT_EQ (notesOn (out), std::vector<int> { 84 });
+    EXPECT_EQ (p.engine.snapshotChordNotes(), (std::vector<int> { 60, 110 }));
+}
+
+TEST_F (NotePathsTest, ChordModeWithoutArrangerKeepsCommonNotes)
+{
+    host.setParameter (P::ARP_TAB_ENABLED_ID, 0.0f);
+    host.setParameter (P::ARP_INPUT_ENABLED_ID, 0.0f);
+    host.setParameter (P::ARP_ARRANGER_ENABLED_ID, 0.0f);
+
+    auto out = host.process ({ test::noteOn (60), test::noteOn (64), test::noteOn (67) });
+    EXPECT_EQ (notesOn (out), (std::vector<int> { 60, 64, 67 }));
+
+    out = host.process ({ test::noteOff (64), test::noteOff (67), test::noteOn (65), test::noteOn (69) });
+    EXPECT_EQ (notesOff (out), (std::vector<int> { 64, 67 }));
+    EXPECT_EQ (notesOn (out), (std::vector<int> { 65, 69 }));
+    EXPECT_EQ (p.chordModeNotes, (std::vector<int32_t> { 60, 65, 69 }));
+}
+
+TEST_F (NotePathsTest, ChordModeWithTheArrangerRestrikesOnSegmentChanges)
+{
+    host.setParameter (P::ARP_TAB_ENABLED_ID, 0.0f);
+    host.setParameter (P::ARP_LENGTH_ID, 1.0f);
+    auto& marker = p.markers[1];
+    marker.active = true;
+    marker.stepPos = 16;
+    marker.actions = { BwkMarkers::ActionEntry {} };
+    marker.actions[0].action = 3;   // Degree
+    marker.actions[0].transposeAmount = 2;
+    p.renderDirty = true;
+
+    host.process ({ test::noteOn (60) });
+    host.playHead().playing = true;
+
+    std::vector<Message> all;
+    for (int i = 0; i < 200; ++i)   // past bar 2
+    {
+        const auto out = host.process();
+        all.insert (all.end(), out.begin(), out.end());
+    }
+
+    // The held C minor chord already sounds; two degrees up (Eb) at the second bar
+    // every note is struck anew, the common ones too.
+    const auto offs = notesOff (all);
+    EXPECT_EQ (offs, (std::vector<int> { 60, 63, 67 }));
+    const auto ons = notesOn (all);
+    EXPECT_EQ (ons, (std::vector<int> { 63, 67, 70 }));
+}
+
+TEST_F (NotePathsTest, ChordModeVelocityIsTheHeldAverage)
+{
+    host.setParameter (P::ARP_TAB_ENABLED_ID, 0.0f);
+    host.setParameter (P::ARP_INPUT_ENABLED_ID, 0.0f);
+    const auto out = host.process ({ test::noteOn (40, 40), test::noteOn (80, 80) });
+    for (const auto& m : out)
+    {
+        if (m.message.isNoteOn())
+            EXPECT_EQ (m.message.getVelocity(), 60);
+    }
+
+    host.setParameter (P::GLOBAL_VELOCITY_MODE_ID, 1.0f);
+    host.process ({ test::noteOff (80) });
+    const auto fixed = host.process ({ test::noteOn (79, 20) });
+    ASSERT_FALSE (notesOn (fixed).empty());
+    for (const auto& m : fixed)
+    {
+        if (m.message.isNoteOn())
+            EXPECT_EQ (m.message.getVelocity(), 100);
+    }
+}
+
+TEST_F (NotePathsTest, FreeRateMovesTheDisplayedCellFourStepsPerFreeStep)
+{
+    host.setParameter (P::ARP_RATE_ID, 14.0f);
+    host.setParameter (P::ARP_FREE_HZ_ID, 2.0f);
+    host.process ({ test::noteOn (60) });
+    host.playHead().playing = true;
+
+    // 2 Hz at 120 BPM: q = 4 grid steps per free step, the phase in free steps.
+    for (int block = 1; block <= 400; ++block)
+    {
+        host.process();
+        const double phase = block * 512 * 2.0 / 48000.0;
+        const int expected = (int) std::floor (4.0 * std::fmod (phase, 16.0));
+        ASSERT_NEAR (p.playingCell.load(), expected, 1) << "block " << block;
+    }
+}
+
+TEST_F (NotePathsTest, ChannelChangeSilencesTheOldChannelFirst)
+{
+    host.setParameter (P::ARP_GATE_ID, 1.0f);
+    host.process ({ test::noteOn (60) });
+    host.playHead().playing = true;
+    host.process();
+    ASSERT_TRUE (p.engine.hasSoundingNotes());
+
+    host.setParameter (P::GLOBAL_MIDI_CHANNEL_ID, 5.0f);
+    const auto out = host.process();
+    ASSERT_FALSE (out.empty());
+    EXPECT_TRUE (out[0].message.isNoteOff());
+    EXPECT_EQ (out[0].message.getChannel(), 1);
+    for (const auto& m : out)
+    {
+        if (m.message.isNoteOn())
+            EXPECT_EQ (m.message.getChannel(), 5);
+    }
+}
+
+// Whatever happens, every note that starts also ends: transport starts and stops,
+// channel and mode changes, arp on and off, rate changes, keys, autoplay and panics.
+TEST (NoHangingNotes, EveryNoteOnGetsItsNoteOff)
+{
+    for (int seed : { 11, 23, 57, 101, 4242 })
+    {
+        juce::Random random (seed * 7919 + 104729);
+        test::ProcessorHarness host (48000.0, 256);
+        std::map<std::pair<int, int>, int> sounding;   // (channel, note) -> count
+
+        auto account = [&] (const std::vector<Message>& out)
+        {
+            for (const auto& m : out)
+            {
+                // "All notes off" silences the channel on any receiver.
+                if (m.message.isController() && m.message.getControllerNumber() == 123)
+                {
+                    for (auto& [key, count] : sounding)
+                        if (key.first == m.message.getChannel())
+                            count = 0;
+                    continue;
+                }
+
+                const auto key = std::make_pair (m.message.getChannel(), m.message.getNoteNumber());
+                if (m.message.isNoteOn())
+                    ++sounding[key];
+                else if (m.message.isNoteOff() && sounding[key] > 0)
+                    --sounding[key];
+            }
+        };
+
+        std::vector<int> keysDown;
+        for (int block = 0; block < 3000; ++block)
+        {
+            juce::MidiBuffer input;
+            const int action = random.nextInt (100);
+            if (action < 8)
+            {
+                const int note = 48 + random.nextInt (24);
+                input.addEvent (test::noteOn (note, 1 + random.nextInt (127)), random.nextInt (256));
+                keysDown.push_back (note);
+            }
+            else if (action < 14 && ! keysDown.empty())
+            {
+                input.addEvent (test::noteOff (keysDown.back()), random.nextInt (256));
+                keysDown.pop_back();
+            }
+            else if (action < 16)
+                host.playHead().playing = ! host.playHead().playing;
+            else if (action < 18)
+                host.setParameter (P::GLOBAL_MIDI_CHANNEL_ID, (float) random.nextInt (17));
+            else if (action < 20)
+                host.setParameter (P::ARP_TAB_ENABLED_ID, random.nextBool() ? 1.0f : 0.0f);
+            else if (action < 22)
+                host.setParameter (P::ARP_RATE_ID, (float) random.nextInt (15));
+            else if (action < 23)
+                host.setParameter (P::ARP_MODE_ID, (float) random.nextInt (16));
+            else if (action < 24)
+                host.setParameter (P::ARP_GATE_ID, 0.05f + 0.95f * random.nextFloat());
+            else if (action < 25)
+                host.setParameter (P::ARP_LENGTH_ID, (float) random.nextInt (4));
+            else if (action < 26)
+                host.setParameter (P::GLOBAL_LATCH_ID, random.nextBool() ? 1.0f : 0.0f);
+            else if (action < 27)
+                host.setParameter (P::GLOBAL_TRANSPOSE_ID, (float) random.nextInt (5));
+            else if (action < 28)
+                host.processor().panicRequested = true;
+            else if (action < 29)
+                host.setParameter (P::GLOBAL_AUTOPLAY_ID, random.nextBool() ? 1.0f : 0.0f);
+            else if (action < 30)
+                host.setParameter (P::ARP_ARRANGER_ENABLED_ID, random.nextBool() ? 1.0f : 0.0f);
+
+            account (host.process (input));
+        }
+
+        // Release everything, stop, and a last block.
+        juce::MidiBuffer release;
+        for (int note : keysDown)
+            release.addEvent (test::noteOff (note), 0);
+        host.setParameter (P::GLOBAL_LATCH_ID, 0.0f);
+        host.setParameter (P::GLOBAL_AUTOPLAY_ID, 0.0f);
+        host.setParameter (P::GLOBAL_MIDI_CHANNEL_ID, 1.0f);
+        account (host.process (release));
+        host.playHead().playing = false;
+        account (host.process());
+        account (host.process());
+
+        int hanging = 0;
+        for (const auto& [key, count] : sounding)
+            hanging += count;
+        EXPECT_EQ (hanging, 0) << "seed " << seed;
+    }
+}
+} // namespace
