@@ -124,6 +124,10 @@ public:
     int playingSceneIndex() const;
     int currentScaleDegreeCount() const;
 
+    // Preset documents (message thread): everything musical as one JSON value.
+    juce::var capturePresetState() const;
+    void applyPresetState (const juce::var& document);
+
     // Bulk scene changes of the arranger's generators (message thread).
     void seedRandomizedScenes (const std::vector<SceneSnapshot>& list);
     void deriveSceneVariation (int source, int target);
