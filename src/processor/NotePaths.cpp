@@ -10,6 +10,7 @@ void BrindlewickAudioProcessor::buildLiveState() noexcept
 {
     liveState = buildLiveSequenceState();
     blockBuffer = timeline.acquireForAudio();
+    synth.setArpOffLevel (boolValue (ARP_TAB_ENABLED_ID) ? 0.0f : 1.0f);
 }
 
 int BrindlewickAudioProcessor::loopCellAt (double position) const noexcept
@@ -269,6 +270,23 @@ void BrindlewickAudioProcessor::flushEngineNotes (juce::MidiBuffer* midi, int ch
     engine.flushSoundingNotes (midi, channel);
 }
 
-void BrindlewickAudioProcessor::renderAuditionSynth (juce::AudioBuffer<float>&, const juce::MidiBuffer&) noexcept {}
+void BrindlewickAudioProcessor::renderAuditionSynth (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) noexcept
+{
+    const bool enabled = boolValue (SYNTH_ENABLED_ID);
+    if (! synth.isRunning (enabled))
+        return;
 
-void BrindlewickAudioProcessor::stopAuditionNotes() noexcept {}
+    AuditionSynthSettings settings;
+    settings.cutoff = rawValue (SYNTH_CUTOFF_ID);
+    settings.character = rawValue (SYNTH_CHARACTER_ID);
+    settings.envAmount = rawValue (SYNTH_ENV_AMT_ID);
+    settings.ampDecay = rawValue (SYNTH_AMP_DECAY_ID);
+    settings.space = rawValue (SYNTH_SPACE_ID);
+    settings.enabled = enabled;
+    synth.render (buffer, midi, settings, block.bpm);
+}
+
+void BrindlewickAudioProcessor::stopAuditionNotes() noexcept
+{
+    synth.stopAllNotes();
+}

@@ -123,7 +123,7 @@ void BrindlewickAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
     heldNotes.prepare (samplesPerBlock);
     panicBuffer.ensureSize ((size_t) std::max (2048, samplesPerBlock * 8));
 
-    stopAuditionNotes();
+    synth.prepare (sampleRate, samplesPerBlock);
     flushEngineNotes (nullptr, 1);
 
     freePhase = 0.0;
@@ -156,6 +156,9 @@ void BrindlewickAudioProcessor::parameterChanged (const juce::String& parameterI
             settings->setThemeIndex ((int) rawValue (GLOBAL_THEME_ID));
         return;
     }
+
+    if (parameterID == ARP_CC_LANE_NUMBER_ID)
+        synth.resetModulation();
 
     renderDirty = true;
 }

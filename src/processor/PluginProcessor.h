@@ -9,6 +9,7 @@
 #include "processor/LiveSceneData.h"
 #include "processor/SceneData.h"
 #include "processor/StandaloneSettings.h"
+#include "synth/AuditionSynth.h"
 #include "processor/TransportState.h"
 
 #include <array>
@@ -190,6 +191,7 @@ public:
     double anchorStep = 0.0;
     int32_t lastOutputChannel = 0;
     bool wasMuted = false;
+    AuditionSynth synth;   // the audition synthesiser with its effects and fade
     std::atomic<uint32_t> feedbackQuietUntilMs { 0 };
 
 private:

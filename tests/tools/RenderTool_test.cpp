@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 
 namespace
 {
@@ -158,10 +159,34 @@ TEST_F (RenderToolTest, DumpsTheRenderedLoop)
     EXPECT_GT (segments, 0);
 }
 
+TEST_F (RenderToolTest, WritesTheAuditionAsStereoWav)
+{
+    ASSERT_TRUE (folder.createDirectory());
+    const auto file = folder.getChildFile ("demo.wav");
+    const auto run = runTool ({ "--notes", "C4,Eb4,G4", "--bars", "1", "--sample-rate", "44100", "--seed", "7",
+                                "--wav", file.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->numChannels, 2u);
+    EXPECT_EQ (reader->bitsPerSample, 24u);
+    EXPECT_DOUBLE_EQ (reader->sampleRate, 44100.0);
+    EXPECT_GE (reader->lengthInSamples, 88200);   // one bar at 120 BPM, in whole blocks
+
+    juce::AudioBuffer<float> audio (2, (int) reader->lengthInSamples);
+    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+    EXPECT_GT (audio.getMagnitude (0, audio.getNumSamples()), 0.01f);   // the synth was heard
+    EXPECT_LE (audio.getMagnitude (0, audio.getNumSamples()), 1.0f);
+
+    EXPECT_EQ (runTool ({ "--wav", "/proc/brindlewick/x.wav" }).exitCode, 3);
+}
+
 TEST_F (RenderToolTest, OptionsOfLaterFeaturesAreRefusedPlainly)
 {
     for (const auto& args : std::vector<juce::StringArray> { { "--preset", "Default" }, { "--list-presets" },
-                                                             { "--state", "x.state" }, { "--wav", "x.wav" } })
+                                                             { "--state", "x.state" } })
     {
         const auto run = runTool (args);
         EXPECT_EQ (run.exitCode, 2) << args.joinIntoString (" ");

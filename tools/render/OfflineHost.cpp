@@ -2,6 +2,8 @@
 
 #include "processor/PluginProcessor.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 namespace render
 {
 juce::Optional<juce::AudioPlayHead::PositionInfo> ScriptedPlayHead::getPosition() const
@@ -54,11 +56,11 @@ void OfflineHost::processBlock (juce::MidiBuffer& midi, juce::int64 blockStart, 
     for (const auto metadata : midi)
         events.push_back ({ blockStart + metadata.samplePosition, metadata.getMessage() });
 
+    // The audio starts with the transport, like the MIDI file.
     const auto n = block.getNumSamples();
-    if (audioWritePosition + n <= audio.getNumSamples())
+    if (blockStart >= 0 && blockStart + n <= audio.getNumSamples())
         for (int c = 0; c < audio.getNumChannels(); ++c)
-            audio.copyFrom (c, (int) audioWritePosition, block, c, 0, n);
-    audioWritePosition += n;
+            audio.copyFrom (c, (int) blockStart, block, c, 0, n);
 
     midi.clear();
 
@@ -77,7 +79,7 @@ void OfflineHost::run()
     processor.prepareToPlay (options.sampleRate, n);
 
     block.setSize (2, n);
-    audio.setSize (2, (int) ((playBlocks + 2) * n));
+    audio.setSize (2, (int) ((playBlocks + 1) * n));
     audio.clear();
 
     juce::MidiBuffer midi;
@@ -163,6 +165,30 @@ juce::String OfflineHost::dumpLoop (const juce::AudioProcessor& processor)
     }
 
     return out;
+}
+
+bool OfflineHost::writeWavFile (const juce::AudioBuffer<float>& audio, double sampleRate, const juce::File& file)
+{
+    if (! file.getParentDirectory().createDirectory())
+        return false;
+
+    juce::TemporaryFile temp (file);
+    {
+        auto stream = temp.getFile().createOutputStream();
+        if (stream == nullptr)
+            return false;
+
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), 24, {}, 0));
+        if (writer == nullptr)
+            return false;
+        stream.release();   // the writer owns it now
+
+        if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
+            return false;
+    }
+    return temp.overwriteTargetFileWithTemporary();
 }
 
 bool OfflineHost::writeMidiFile (const std::vector<OutputEvent>& events, double bpm, double sampleRate,

@@ -53,6 +53,10 @@ public:
     // event, controller event and chord segment.
     static juce::String dumpLoop (const juce::AudioProcessor& processor);
 
+    // The audio output as a stereo 24-bit WAV file. Returns false when the file
+    // could not be written; nothing partial is left.
+    static bool writeWavFile (const juce::AudioBuffer<float>& audio, double sampleRate, const juce::File& file);
+
     // A Standard MIDI File: 480 ticks per quarter, a tempo event, one track.
     // Returns false when the file could not be written; nothing partial is left.
     static bool writeMidiFile (const std::vector<OutputEvent>& events, double bpm, double sampleRate,
@@ -66,7 +70,6 @@ private:
     ScriptedPlayHead playHead;
     juce::AudioBuffer<float> block;
     juce::AudioBuffer<float> audio;
-    juce::int64 audioWritePosition = 0;
     std::vector<OutputEvent> events;
 };
 } // namespace render

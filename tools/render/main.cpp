@@ -25,10 +25,6 @@ juce::String unavailableOption (const render::RenderOptions& o)
         return "--save-state";
     if (o.listPresets)
         return "--list-presets";
-    if (o.wavFile != juce::File())
-        return "--wav";
-    if (o.seed.has_value())
-        return "--seed";
     return {};
 }
 } // namespace
@@ -57,9 +53,21 @@ int main (int argc, char* argv[])
 
     std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
 
+    auto& brindlewick = dynamic_cast<BrindlewickAudioProcessor&> (*processor);
+    if (options.seed.has_value())
+    {
+        juce::Random::getSystemRandom().setSeed (*options.seed);
+        brindlewick.synth.setRandomSeed (*options.seed);
+    }
+
     render::OfflineHost host (*processor, options);
     if (const auto error = host.applyParameterSets(); error.isNotEmpty())
         return failWith (render::exitBadArguments, error);
+
+    // Rendering audio means listening through the audition synth.
+    if (options.wavFile != juce::File())
+        if (auto* synthOn = brindlewick.parameters.getParameter (BrindlewickAudioProcessor::SYNTH_ENABLED_ID))
+            synthOn->setValueNotifyingHost (1.0f);
 
     host.run();
 
@@ -73,6 +81,10 @@ int main (int argc, char* argv[])
     if (options.midiFile != juce::File()
         && ! render::OfflineHost::writeMidiFile (host.getEvents(), options.bpm, options.sampleRate, options.midiFile))
         return failWith (render::exitBadFile, "cannot write " + options.midiFile.getFullPathName());
+
+    if (options.wavFile != juce::File()
+        && ! render::OfflineHost::writeWavFile (host.getAudio(), options.sampleRate, options.wavFile))
+        return failWith (render::exitBadFile, "cannot write " + options.wavFile.getFullPathName());
 
     std::cout << std::flush;
     return render::exitOk;
