@@ -18,12 +18,14 @@ TEST (AudioThreadAllocation, CounterSeesAllocationsOnThisThread)
 // unchanged, transport playing.
 TEST (AudioThreadAllocation, SteadyStateBlocksDoNotAllocate)
 {
-    struct Case { const char* name; double sampleRate; int blockSize; bool arpOn; int channel; };
+    struct Case { const char* name; double sampleRate; int blockSize; bool arpOn; int channel; bool synth; };
     const Case cases[] {
-        { "arpeggio 48k/512", 48000.0, 512, true, 1 },
-        { "arpeggio 44.1k/64", 44100.0, 64, true, 1 },
-        { "chord mode 48k/256", 48000.0, 256, false, 1 },
-        { "muted channel", 48000.0, 512, true, 0 },
+        { "arpeggio 48k/512", 48000.0, 512, true, 1, false },
+        { "arpeggio 44.1k/64", 44100.0, 64, true, 1, false },
+        { "chord mode 48k/256", 48000.0, 256, false, 1, false },
+        { "muted channel", 48000.0, 512, true, 0, false },
+        { "arpeggio with the audition synth", 48000.0, 512, true, 1, true },
+        { "chord mode with the audition synth", 44100.0, 128, false, 1, true },
     };
 
     for (const auto& c : cases)
@@ -32,6 +34,9 @@ TEST (AudioThreadAllocation, SteadyStateBlocksDoNotAllocate)
         test::ProcessorHarness host (c.sampleRate, c.blockSize);
         host.setParameter (P::ARP_TAB_ENABLED_ID, c.arpOn ? 1.0f : 0.0f);
         host.setParameter (P::GLOBAL_MIDI_CHANNEL_ID, (float) c.channel);
+        host.setParameter (P::SYNTH_ENABLED_ID, c.synth ? 1.0f : 0.0f);
+        host.setParameter (P::ARP_CC_LANE_NUMBER_ID, 74.0f);
+        host.processor().liveGrid.setCcValue (0, 100);
         host.playHead().playing = true;
 
         juce::MidiBuffer chord;
@@ -69,6 +74,8 @@ TEST (AudioThreadAllocation, SteadyStateBlocksDoNotAllocate)
         }
 
         EXPECT_EQ (allocations, 0u);
+        if (c.synth)
+            EXPECT_GT (host.audio.getMagnitude (0, host.audio.getNumSamples()) + p.synth.getNumSoundingVoices(), 0.0f);
     }
 }
 } // namespace
