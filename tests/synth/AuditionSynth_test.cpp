@@ -122,8 +122,7 @@ TEST (AuditionSynthOutputBus, MonoGetsTheAverageOfBothSides)
     for (auto* rig : { &stereo, &mono })
     {
         rig->settings.character = 0.9f; // the sides differ most
-        for (const auto& m : someChords (*rig))
-            rig->add (m);
+        rig->add (someChords (*rig));
         rig->render (rig->seconds (0.8));
     }
 
@@ -139,8 +138,7 @@ TEST (AuditionSynthOutputBus, MonoGetsTheAverageOfBothSides)
 TEST (AuditionSynthOutputBus, FurtherChannelsCarryTheLeftSide)
 {
     AuditionRig rig (48000.0, 256, 3);
-    for (const auto& m : someChords (rig))
-        rig.add (m);
+    rig.add (someChords (rig));
     rig.render (rig.seconds (0.8));
 
     EXPECT_EQ (maxAbsDifference (rig.output[2], rig.output[0], 0, rig.seconds (0.8)), 0.0);
@@ -406,8 +404,7 @@ TEST (AuditionSynthFade, WhileOffAndFadedOutNothingIsTouchedOrPlayed)
     settings.space = 1.0f;
 
     juce::AudioBuffer<float> buffer (2, 128);
-    buffer.clear();
-    buffer.applyGain (0.0f);
+
     for (int ch = 0; ch < 2; ++ch)
         juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 0.25f, 128);
 

@@ -47,11 +47,7 @@ public:
 
     void add (const TimedMessage& message) { messages.push_back (message); }
 
-    void add (std::initializer_list<TimedMessage> list)
-    {
-        for (const auto& message : list)
-            add (message);
-    }
+    void add (const std::vector<TimedMessage>& list) { messages.insert (messages.end(), list.begin(), list.end()); }
 
     // Renders the next numSamples samples and appends them to `output`.
     void render (int numSamples)
