@@ -8,7 +8,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 RENDER := $(BUILD_DIR)/tools/brindlewick-render
 ARTEFACTS := $(BUILD_DIR)/src/Brindlewick_artefacts/Release
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench soak clean
 
 all: build
 
@@ -38,6 +38,10 @@ test: build
 
 bench: build
 	@$(BUILD_DIR)/bench/brindlewick-bench --benchmark_counters_tabular=true
+
+# The long version of the no-hanging-notes soak (the test suite runs a short one).
+soak: build
+	@BWK_SOAK_BLOCKS=500000 $(BUILD_DIR)/tests/processor_tests --gtest_filter='NoHangingNotes.*'
 
 clean:
 	@rm -rf $(BUILD_DIR) out
