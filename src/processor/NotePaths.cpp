@@ -276,14 +276,14 @@ void BrindlewickAudioProcessor::renderAuditionSynth (juce::AudioBuffer<float>& b
     if (! synth.isRunning (enabled))
         return;
 
-    AuditionSynthSettings settings;
-    settings.cutoff = rawValue (SYNTH_CUTOFF_ID);
-    settings.character = rawValue (SYNTH_CHARACTER_ID);
-    settings.envAmount = rawValue (SYNTH_ENV_AMT_ID);
-    settings.ampDecay = rawValue (SYNTH_AMP_DECAY_ID);
-    settings.space = rawValue (SYNTH_SPACE_ID);
-    settings.enabled = enabled;
-    synth.render (buffer, midi, settings, block.bpm);
+    AuditionSynthSettings sound;
+    sound.cutoff = rawValue (SYNTH_CUTOFF_ID);
+    sound.character = rawValue (SYNTH_CHARACTER_ID);
+    sound.envAmount = rawValue (SYNTH_ENV_AMT_ID);
+    sound.ampDecay = rawValue (SYNTH_AMP_DECAY_ID);
+    sound.space = rawValue (SYNTH_SPACE_ID);
+    sound.enabled = enabled;
+    synth.render (buffer, midi, sound, block.bpm);
 }
 
 void BrindlewickAudioProcessor::stopAuditionNotes() noexcept

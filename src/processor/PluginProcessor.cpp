@@ -26,13 +26,13 @@ BrindlewickAudioProcessor::BrindlewickAudioProcessor (const Options& options)
         parameters.addParameterListener (GLOBAL_THEME_ID, this);
         internalBpm = settings->internalBpm();
 
-        if (auto* synth = dynamic_cast<juce::AudioParameterBool*> (parameters.getParameter (SYNTH_ENABLED_ID)))
-            *synth = true;
+        if (auto* synthOn = dynamic_cast<juce::AudioParameterBool*> (parameters.getParameter (SYNTH_ENABLED_ID)))
+            *synthOn = true;
     }
     else if (wrapperType == wrapperType_AudioUnitv3)
     {
-        if (auto* synth = dynamic_cast<juce::AudioParameterBool*> (parameters.getParameter (SYNTH_ENABLED_ID)))
-            *synth = true;
+        if (auto* synthOn = dynamic_cast<juce::AudioParameterBool*> (parameters.getParameter (SYNTH_ENABLED_ID)))
+            *synthOn = true;
     }
 
     for (const auto* id : kListenedParamIDs)
