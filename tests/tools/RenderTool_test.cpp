@@ -130,6 +130,35 @@ TEST_F (RenderToolTest, WritesAStandardMidiFile)
     EXPECT_NEAR (60.0 / tempos.getEventPointer (0)->message.getTempoSecondsPerQuarterNote(), 100.0, 1.0e-6);
 }
 
+// What a host would record: C4 held in the default state at 120 BPM plays C4, D#4
+// and G4 on every sixteenth (6000 samples at 48 kHz), each for half a step.
+TEST_F (RenderToolTest, HeldC4PlaysTheCMinorArpeggio)
+{
+    const auto run = runTool ({ "--notes", "C4", "--bars", "1", "--events" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    std::vector<juce::StringArray> events;
+    for (const auto& line : juce::StringArray::fromLines (run.output.trim()))
+        events.push_back (juce::StringArray::fromTokens (line, "\t", ""));
+
+    // Sixteen notes, each on and off; the last whole block reaches past the bar.
+    ASSERT_GE (events.size(), 32u);
+    const int notes[] { 60, 63, 67 };
+    for (int i = 0; i < 16; ++i)
+    {
+        const auto& on = events[(size_t) (2 * i)];
+        const auto& off = events[(size_t) (2 * i + 1)];
+        ASSERT_EQ (on.size(), 5);
+        EXPECT_EQ (on[0].getIntValue(), 6000 * i);
+        EXPECT_EQ (on[1], "on");
+        EXPECT_EQ (on[2], "1");
+        EXPECT_EQ (on[3].getIntValue(), notes[i % 3]);
+        EXPECT_EQ (off[0].getIntValue(), 6000 * i + 3000);
+        EXPECT_EQ (off[1], "off");
+        EXPECT_EQ (off[3].getIntValue(), notes[i % 3]);
+    }
+}
+
 TEST_F (RenderToolTest, DumpsTheRenderedLoop)
 {
     const auto run = runTool ({ "--notes", "C4,Eb4,G4", "--dump-loop" });
