@@ -18,10 +18,12 @@ TEST (AudioThreadAllocation, CounterSeesAllocationsOnThisThread)
 // unchanged, transport playing.
 TEST (AudioThreadAllocation, SteadyStateBlocksDoNotAllocate)
 {
-    struct Case { const char* name; double sampleRate; int blockSize; bool arpOn; int channel; bool synth; };
+    struct Case { const char* name; double sampleRate; int blockSize; bool arpOn; int channel; bool synth; int rate = 3; };
     const Case cases[] {
         { "arpeggio 48k/512", 48000.0, 512, true, 1, false },
         { "arpeggio 44.1k/64", 44100.0, 64, true, 1, false },
+        { "arpeggio at 1/32 in long blocks", 48000.0, 4096, true, 1, false, 0 },
+        { "free rate", 48000.0, 512, true, 1, false, 14 },
         { "chord mode 48k/256", 48000.0, 256, false, 1, false },
         { "muted channel", 48000.0, 512, true, 0, false },
         { "arpeggio with the audition synth", 48000.0, 512, true, 1, true },
@@ -35,6 +37,8 @@ TEST (AudioThreadAllocation, SteadyStateBlocksDoNotAllocate)
         host.setParameter (P::ARP_TAB_ENABLED_ID, c.arpOn ? 1.0f : 0.0f);
         host.setParameter (P::GLOBAL_MIDI_CHANNEL_ID, (float) c.channel);
         host.setParameter (P::SYNTH_ENABLED_ID, c.synth ? 1.0f : 0.0f);
+        host.setParameter (P::ARP_RATE_ID, (float) c.rate);
+        host.setParameter (P::ARP_FREE_HZ_ID, 20.0f);
         host.setParameter (P::ARP_CC_LANE_NUMBER_ID, 74.0f);
         host.processor().liveGrid.setCcValue (0, 100);
         host.playHead().playing = true;
