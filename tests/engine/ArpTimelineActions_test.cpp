@@ -148,7 +148,6 @@ TEST (TimelineActions, TransposeAndDegree)
     {
         auto in = twoBars (c.action);
         in.root = c.root;
-        in.live.chordType = c.root < 0 ? 4 : 4;
         Timeline timeline;
         const auto r = renderSplit (timeline, in);
         const auto expectedFirst = c.root < 0 ? std::vector<int> { 60, 64, 67 } : std::vector<int> { 60, 63, 67 };
