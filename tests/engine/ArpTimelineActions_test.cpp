@@ -174,9 +174,13 @@ TEST (TimelineActions, ShiftsLastOneSegment)
     for (const auto& e : events)
     {
         if (e.startStep >= 16 && e.startStep < 32)
+        {
             EXPECT_GE (e.note, 63);
-        if (e.startStep == 32.0)
+        }
+        else if (e.startStep == 32.0)
+        {
             EXPECT_EQ (e.note, 60);
+        }
     }
 }
 
