@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/AllocationCounter.h"
 #include "synth/SynthTestSupport.h"
 
 #include <cmath>
@@ -7,54 +8,6 @@
 #include <new>
 #include <random>
 
-//==============================================================================
-// Heap allocations of the current thread while counting is on. Replaces the global
-// operator new for this test program, which holds only the audition synth's tests.
-namespace
-{
-thread_local bool countingAllocations = false;
-thread_local long allocationCount = 0;
-
-void* countedAllocation (std::size_t size, std::size_t alignment = 0)
-{
-    if (countingAllocations)
-        ++allocationCount;
-
-    void* p = alignment == 0 ? std::malloc (size == 0 ? 1 : size)
-                             : std::aligned_alloc (alignment, (size + alignment - 1) / alignment * alignment);
-
-    if (p == nullptr)
-        throw std::bad_alloc();
-
-    return p;
-}
-
-struct AllocationCounter
-{
-    AllocationCounter() noexcept
-    {
-        allocationCount = 0;
-        countingAllocations = true;
-    }
-
-    ~AllocationCounter() { countingAllocations = false; }
-
-    long count() const noexcept { return allocationCount; }
-};
-} // namespace
-
-void* operator new (std::size_t size) { return countedAllocation (size); }
-void* operator new[] (std::size_t size) { return countedAllocation (size); }
-void* operator new (std::size_t size, std::align_val_t a) { return countedAllocation (size, (std::size_t) a); }
-void* operator new[] (std::size_t size, std::align_val_t a) { return countedAllocation (size, (std::size_t) a); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 
 namespace
 {
@@ -244,10 +197,10 @@ TEST (AuditionSynthSweep, LoudestCornerStaysBounded)
 TEST (AuditionSynthAllocation, CounterSeesAnAllocation)
 {
     static int* volatile sink = nullptr;
-    AllocationCounter counter;
+    test::AllocationScope counter;
     sink = new int (3);
     delete sink;
-    EXPECT_EQ (counter.count(), 1);
+    EXPECT_EQ (counter.count(), 1u);
 }
 
 TEST (AuditionSynthAllocation, RenderingAllocatesNothingAfterPrepare)
@@ -273,7 +226,7 @@ TEST (AuditionSynthAllocation, RenderingAllocatesNothingAfterPrepare)
     wide.enabled = true;
     wide.space = 1.0f;
 
-    AllocationCounter counter;
+    test::AllocationScope counter;
 
     for (const auto& block : session)
     {
@@ -284,5 +237,5 @@ TEST (AuditionSynthAllocation, RenderingAllocatesNothingAfterPrepare)
     synth.render (longAudio, chord, wide, 97.0);
     synth.render (longAudio, {}, wide, 97.0);
 
-    EXPECT_EQ (counter.count(), 0);
+    EXPECT_EQ (counter.count(), 0u);
 }
