@@ -144,6 +144,40 @@ TEST_F (Vst3HostCheck, ListsTheParametersInOrderWithTheirDefaults)
     EXPECT_EQ (controllerParameters, 16 * 130);
 }
 
+// A host saves the state with its project and restores it into a new instance.
+TEST_F (Vst3HostCheck, StateSurvivesSavingAndRestoringThroughTheWrapper)
+{
+    ASSERT_NE (instance, nullptr);
+    const auto& parameters = instance->getParameters();
+
+    // Mode, Rate, Gate, Root, Swing, Length and CC Number away from their defaults.
+    const std::vector<std::pair<int, float>> changes { { 0, 0.4f }, { 1, 0.5f }, { 4, 0.8f }, { 12, 0.75f },
+                                                       { 14, 0.25f }, { 22, 0.6f }, { 27, 0.9f } };
+    for (const auto& [index, value] : changes)
+        parameters[index]->setValueNotifyingHost (value);
+
+    juce::MemoryBlock saved;
+    instance->getStateInformation (saved);
+    ASSERT_GT (saved.getSize(), 0u);
+
+    juce::String error;
+    auto restored = format->createInstanceFromDescription (description, 48000.0, 512, error);
+    ASSERT_NE (restored, nullptr) << error;
+    restored->setStateInformation (saved.getData(), (int) saved.getSize());
+
+    const auto& fresh = restored->getParameters();
+    for (size_t i = 0; i < expectedParameters().size(); ++i)
+        EXPECT_NEAR (fresh[(int) i]->getValue(), parameters[(int) i]->getValue(), 1.0e-4) << fresh[(int) i]->getName (100);
+
+    // Saving the restored instance gives the same state back.
+    juce::MemoryBlock again;
+    restored->getStateInformation (again);
+    EXPECT_EQ (again, saved);
+
+    for (const auto& [index, value] : changes)
+        parameters[index]->setValueNotifyingHost (parameters[index]->getDefaultValue());
+}
+
 TEST_F (Vst3HostCheck, PassesControllerMessagesThrough)
 {
     ASSERT_NE (instance, nullptr);
