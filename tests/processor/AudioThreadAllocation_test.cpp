@@ -7,16 +7,22 @@ namespace
 {
 using P = BrindlewickAudioProcessor;
 
-TEST (AudioThreadAllocation, CounterSeesAllocationsOnThisThread)
+TEST (AudioThreadAllocation, CountersSeeAllocationsAndLocksOnThisThread)
 {
-    test::AllocationScope scope;
+    test::AllocationScope allocations;
+    test::LockScope locks;
     auto held = std::make_unique<std::vector<int>> (100);
-    EXPECT_GE (scope.count(), 2u);
+    juce::CriticalSection section;
+    {
+        const juce::ScopedLock sl (section);
+    }
+    EXPECT_GE (allocations.count(), 2u);
+    EXPECT_EQ (locks.count(), 1u);
 }
 
 // The audio thread must not touch the heap once it has settled: held notes
 // unchanged, transport playing.
-TEST (AudioThreadAllocation, SteadyStateBlocksDoNotAllocate)
+TEST (AudioThreadAllocation, SteadyStateBlocksDoNotAllocateOrLock)
 {
     struct Case { const char* name; double sampleRate; int blockSize; bool arpOn; int channel; bool synth; int rate = 3; };
     const Case cases[] {
@@ -63,6 +69,7 @@ TEST (AudioThreadAllocation, SteadyStateBlocksDoNotAllocate)
         }
 
         std::size_t allocations = 0;
+        std::size_t locks = 0;
         for (int i = 0; i < 256; ++i)
         {
             midi.clear();
@@ -70,14 +77,21 @@ TEST (AudioThreadAllocation, SteadyStateBlocksDoNotAllocate)
             host.audio.clear();
             {
                 test::AllocationScope scope;
+                test::LockScope lockScope;
                 p.processBlock (host.audio, midi);
                 allocations += scope.count();
+                locks += lockScope.count();
             }
             p.renderTimelineIfNeeded();
             *host.playHead().timeInSamples += c.blockSize;
         }
 
         EXPECT_EQ (allocations, 0u);
+
+        // No locks either, except those JUCE's Synthesiser takes internally for the
+        // audition synth (only this thread ever takes them, so they never wait).
+        if (! c.synth)
+            EXPECT_EQ (locks, 0u);
         if (c.synth)
             EXPECT_GT (host.audio.getMagnitude (0, host.audio.getNumSamples()) + p.synth.getNumSoundingVoices(), 0.0f);
     }

@@ -59,3 +59,48 @@ AllocationScope::~AllocationScope() { counting = false; }
 
 std::size_t AllocationScope::count() const noexcept { return allocations; }
 } // namespace test
+
+#include <dlfcn.h>
+#include <pthread.h>
+
+namespace
+{
+thread_local bool countingLocks = false;
+thread_local std::size_t locks = 0;
+
+using LockFunction = int (*) (pthread_mutex_t*);
+
+LockFunction realFunction (const char* name)
+{
+    return reinterpret_cast<LockFunction> (dlsym (RTLD_NEXT, name));
+}
+} // namespace
+
+extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
+{
+    static const auto real = realFunction ("pthread_mutex_lock");
+    if (countingLocks)
+        ++locks;
+    return real (mutex);
+}
+
+extern "C" int pthread_mutex_trylock (pthread_mutex_t* mutex)
+{
+    static const auto real = realFunction ("pthread_mutex_trylock");
+    if (countingLocks)
+        ++locks;
+    return real (mutex);
+}
+
+namespace test
+{
+LockScope::LockScope() noexcept
+{
+    locks = 0;
+    countingLocks = true;
+}
+
+LockScope::~LockScope() { countingLocks = false; }
+
+std::size_t LockScope::count() const noexcept { return locks; }
+} // namespace test

@@ -18,3 +18,20 @@ public:
     AllocationScope& operator= (const AllocationScope&) = delete;
 };
 } // namespace test
+
+namespace test
+{
+// Counts the mutex locks the current thread takes while a scope is alive.
+// Linked into a test program, it wraps the C library's pthread_mutex_lock.
+class LockScope
+{
+public:
+    LockScope() noexcept;
+    ~LockScope();
+
+    std::size_t count() const noexcept;
+
+    LockScope (const LockScope&) = delete;
+    LockScope& operator= (const LockScope&) = delete;
+};
+} // namespace test
