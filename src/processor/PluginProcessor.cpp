@@ -8,7 +8,8 @@ BrindlewickAudioProcessor::BrindlewickAudioProcessor() : BrindlewickAudioProcess
 
 BrindlewickAudioProcessor::BrindlewickAudioProcessor (const Options& options)
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "PARAMS", createParameterLayout())
+      parameters (*this, nullptr, "PARAMS", createParameterLayout()),
+      presets (*this, options.userPresetsFolder.value_or (juce::File()))
 {
     chordModeNotes.reserve (256);
     panicBuffer.ensureSize (2048);
@@ -39,6 +40,9 @@ BrindlewickAudioProcessor::BrindlewickAudioProcessor (const Options& options)
         parameters.addParameterListener (id, this);
 
     startTimerHz (30);
+
+    // A fresh instance starts from the Default preset.
+    presets.applyById ("0ea384eb");
 }
 
 BrindlewickAudioProcessor::~BrindlewickAudioProcessor()
@@ -81,27 +85,6 @@ bool BrindlewickAudioProcessor::isBusesLayoutSupported (const BusesLayout& layou
         return false;
 
     return input.isDisabled() || input == output;
-}
-
-void BrindlewickAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    if (isStandaloneWrapper())
-        return;
-
-    if (auto xml = parameters.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void BrindlewickAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    if (isStandaloneWrapper())
-        return;
-
-    if (auto xml = getXmlFromBinary (data, sizeInBytes); xml != nullptr && xml->hasTagName (parameters.state.getType()))
-    {
-        parameters.replaceState (juce::ValueTree::fromXml (*xml));
-        renderDirty = true;
-    }
 }
 
 float BrindlewickAudioProcessor::rawValue (const char* id) const noexcept

@@ -6,6 +6,7 @@
 #include "engine/ArpTimeline.h"
 #include "engine/ArpeggiatorProcessor.h"
 #include "engine/HeldNotesTracker.h"
+#include "presets/PresetManager.h"
 #include "processor/LiveSceneData.h"
 #include "processor/SceneData.h"
 #include "processor/StandaloneSettings.h"
@@ -82,6 +83,7 @@ public:
     struct Options
     {
         std::optional<juce::File> settingsFile;
+        std::optional<juce::File> userPresetsFolder {};   // holds UserPresets.json
     };
 
     BrindlewickAudioProcessor();
@@ -193,6 +195,7 @@ public:
     bool wasMuted = false;
     AuditionSynth synth;   // the audition synthesiser with its effects and fade
     std::atomic<uint32_t> feedbackQuietUntilMs { 0 };
+    PresetManager presets;
 
 private:
     // Steps of processBlock that belong to the note paths and the audition synth.

@@ -166,7 +166,9 @@ TEST_F (RenderToolTest, DumpsTheRenderedLoop)
 
     const auto lines = juce::StringArray::fromLines (run.output.trim());
     ASSERT_GT (lines.size(), 1);
-    EXPECT_EQ (lines[0], "length\t64");
+    // The Default preset plays without the arranger: C minor walked Up over the
+    // sixteen steps comes round again after three passes.
+    EXPECT_EQ (lines[0], "length\t48");
 
     int notes = 0;
     int segments = 0;
@@ -210,17 +212,6 @@ TEST_F (RenderToolTest, WritesTheAuditionAsStereoWav)
     EXPECT_LE (audio.getMagnitude (0, audio.getNumSamples()), 1.0f);
 
     EXPECT_EQ (runTool ({ "--wav", "/proc/brindlewick/x.wav" }).exitCode, 3);
-}
-
-TEST_F (RenderToolTest, OptionsOfLaterFeaturesAreRefusedPlainly)
-{
-    for (const auto& args : std::vector<juce::StringArray> { { "--preset", "Default" }, { "--list-presets" },
-                                                             { "--state", "x.state" } })
-    {
-        const auto run = runTool (args);
-        EXPECT_EQ (run.exitCode, 2) << args.joinIntoString (" ");
-        EXPECT_TRUE (run.output.contains ("not available")) << run.output;
-    }
 }
 
 TEST_F (RenderToolTest, HelpListsTheOptions)

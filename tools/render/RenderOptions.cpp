@@ -75,6 +75,7 @@ juce::String usage()
            "  --preset NAME|ID|FILE  start from a system or user preset, or a preset document\n"
            "  --state FILE           restore a saved host state\n"
            "  --save-state FILE      write the host state after the run\n"
+           "  --user-presets DIR     read and write UserPresets.json in DIR instead of the user's folder\n"
            "  --set ID=VALUE         set a parameter in its own units (repeatable)\n"
            "  --notes LIST           held notes, MIDI numbers or names (C4 = 60), comma-separated; default 60\n"
            "  --velocity N           velocity of the held notes, 1..127; default 100\n"
@@ -87,7 +88,7 @@ juce::String usage()
            "  --wav FILE             write the audition synth's audio\n"
            "  --events               print every output message: sample, kind, channel, data1, data2\n"
            "  --dump-loop            print the rendered loop after the run\n"
-           "  --list-presets         list the system and user presets\n"
+           "  --list-presets         list the system and user presets (kind, id, name) and stop\n"
            "  --help                 this text\n";
 }
 
@@ -106,7 +107,7 @@ ParseResult parseArguments (const juce::StringArray& args)
     {
         const auto& arg = args[i];
 
-        const bool takesValue = arg == "--preset" || arg == "--state" || arg == "--save-state" || arg == "--set"
+        const bool takesValue = arg == "--preset" || arg == "--state" || arg == "--save-state" || arg == "--user-presets" || arg == "--set"
                                 || arg == "--notes" || arg == "--velocity" || arg == "--bars" || arg == "--bpm"
                                 || arg == "--sample-rate" || arg == "--block" || arg == "--midi" || arg == "--wav"
                                 || arg == "--seed";
@@ -149,6 +150,8 @@ ParseResult parseArguments (const juce::StringArray& args)
             o.stateFile = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         else if (arg == "--save-state")
             o.saveStateFile = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        else if (arg == "--user-presets")
+            o.userPresetsFolder = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         else if (arg == "--midi")
             o.midiFile = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         else if (arg == "--wav")

@@ -21,6 +21,7 @@ struct RenderOptions
     juce::String preset;                 // name, id or preset document file
     juce::File stateFile;                // host state to restore
     juce::File saveStateFile;            // host state to write after the run
+    juce::File userPresetsFolder;        // folder of UserPresets.json, in place of the user's own
     std::vector<std::pair<juce::String, double>> sets;   // --set ID=VALUE, in order
     std::vector<int> notes { 60 };
     int velocity = 100;

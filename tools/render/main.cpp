@@ -1,5 +1,6 @@
 #include "render/OfflineHost.h"
 #include "render/RenderOptions.h"
+#include "render/StateFiles.h"
 
 #include "processor/PluginProcessor.h"
 
@@ -11,21 +12,6 @@ int failWith (int code, const juce::String& message)
 {
     std::cerr << "brindlewick-render: " << message << std::endl;
     return code;
-}
-
-// Options whose machinery the plug-in does not have yet are refused plainly
-// instead of being ignored.
-juce::String unavailableOption (const render::RenderOptions& o)
-{
-    if (o.preset.isNotEmpty())
-        return "--preset";
-    if (o.stateFile != juce::File())
-        return "--state";
-    if (o.saveStateFile != juce::File())
-        return "--save-state";
-    if (o.listPresets)
-        return "--list-presets";
-    return {};
 }
 } // namespace
 
@@ -46,12 +32,12 @@ int main (int argc, char* argv[])
         return render::exitOk;
     }
 
-    if (const auto option = unavailableOption (options); option.isNotEmpty())
-        return failWith (render::exitBadArguments, option + " is not available in this version");
-
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
-    std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+    BrindlewickAudioProcessor::Options processorOptions;
+    if (options.userPresetsFolder != juce::File())
+        processorOptions.userPresetsFolder = options.userPresetsFolder;
+    std::unique_ptr<juce::AudioProcessor> processor (std::make_unique<BrindlewickAudioProcessor> (processorOptions));
 
     auto& brindlewick = dynamic_cast<BrindlewickAudioProcessor&> (*processor);
     if (options.seed.has_value())
@@ -59,6 +45,21 @@ int main (int argc, char* argv[])
         juce::Random::getSystemRandom().setSeed (*options.seed);
         brindlewick.synth.setRandomSeed (*options.seed);
     }
+
+    if (options.listPresets)
+    {
+        std::cout << render::listPresets (brindlewick) << std::flush;
+        return render::exitOk;
+    }
+
+    // As a host would: the project's state first, then the preset the user picks.
+    if (options.stateFile != juce::File())
+        if (const auto outcome = render::restoreState (brindlewick, options.stateFile); ! outcome.ok())
+            return failWith (outcome.exitCode, outcome.error);
+
+    if (options.preset.isNotEmpty())
+        if (const auto outcome = render::applyPreset (brindlewick, options.preset); ! outcome.ok())
+            return failWith (outcome.exitCode, outcome.error);
 
     render::OfflineHost host (*processor, options);
     if (const auto error = host.applyParameterSets(); error.isNotEmpty())
@@ -85,6 +86,10 @@ int main (int argc, char* argv[])
     if (options.wavFile != juce::File()
         && ! render::OfflineHost::writeWavFile (host.getAudio(), options.sampleRate, options.wavFile))
         return failWith (render::exitBadFile, "cannot write " + options.wavFile.getFullPathName());
+
+    if (options.saveStateFile != juce::File())
+        if (const auto outcome = render::saveState (brindlewick, options.saveStateFile); ! outcome.ok())
+            return failWith (outcome.exitCode, outcome.error);
 
     std::cout << std::flush;
     return render::exitOk;

@@ -1,0 +1,106 @@
+#include "processor/PluginProcessor.h"
+
+#include "processor/PresetDocument.h"
+#include "processor/VarConversions.h"
+
+namespace
+{
+// Settings of the player and the host, not of the music: a preset never changes them.
+bool presetLeavesAlone (const juce::String& id)
+{
+    return id == BrindlewickAudioProcessor::GLOBAL_THEME_ID || id == BrindlewickAudioProcessor::GLOBAL_AUTOPLAY_ID
+           || id == BrindlewickAudioProcessor::GLOBAL_LATCH_ID || id == BrindlewickAudioProcessor::ARP_SPICE_ID
+           || id == "arpsceneindex";
+}
+
+juce::var parameterAsJson (juce::RangedAudioParameter& parameter)
+{
+    if (auto* b = dynamic_cast<juce::AudioParameterBool*> (&parameter))
+        return b->get();
+    if (auto* i = dynamic_cast<juce::AudioParameterInt*> (&parameter))
+        return i->get();
+    if (auto* c = dynamic_cast<juce::AudioParameterChoice*> (&parameter))
+        return c->getIndex();
+    if (auto* f = dynamic_cast<juce::AudioParameterFloat*> (&parameter))
+        return (double) f->get();
+    return (double) parameter.convertFrom0to1 (parameter.getValue());
+}
+
+void setParameterFromJson (juce::RangedAudioParameter& parameter, const juce::var& value)
+{
+    // Each typed assignment notifies the host and the listeners; out-of-range
+    // values end at the parameter's limits.
+    if (auto* b = dynamic_cast<juce::AudioParameterBool*> (&parameter))
+        *b = (bool) value;
+    else if (auto* i = dynamic_cast<juce::AudioParameterInt*> (&parameter))
+        *i = BwkVar::toInt (value);
+    else if (auto* c = dynamic_cast<juce::AudioParameterChoice*> (&parameter))
+        *c = BwkVar::toInt (value);
+    else if (auto* f = dynamic_cast<juce::AudioParameterFloat*> (&parameter))
+        *f = BwkVar::toFloat (value);
+}
+} // namespace
+
+juce::var BrindlewickAudioProcessor::capturePresetState() const
+{
+    auto* params = new juce::DynamicObject();
+    for (const auto* id : kPresetParamIDs)
+        if (auto* parameter = parameters.getParameter (id))
+            params->setProperty (id, parameterAsJson (*parameter));
+
+    // The selected scene is the live state; its stored copy may be older.
+    auto sceneList = scenes;
+    sceneList[(size_t) currentSceneIndex] = captureLiveAsSnapshot();
+
+    return BwkPresetDocument::makeDocument (juce::var (params), sceneList, markers);
+}
+
+void BrindlewickAudioProcessor::applyPresetState (const juce::var& document)
+{
+    using BwkPresetDocument::kAbsentChordRowType;
+
+    if (! document.isObject())
+        return;
+
+    feedbackQuietUntilMs = juce::Time::getMillisecondCounter() + 200;
+
+    for (auto& scene : scenes)
+    {
+        scene = SceneSnapshot {};
+        scene.chordRowType = kAbsentChordRowType;
+    }
+
+    if (const auto* list = document["scenes"].getArray())
+        for (int i = 0; i < std::min (list->size(), kNumScenes); ++i)
+            scenes[(size_t) i] = BwkPresetDocument::sceneFromVar (list->getReference (i));
+
+    currentSceneIndex = 0;
+
+    if (auto* params = document["params"].getDynamicObject())
+    {
+        for (const auto& property : params->getProperties())
+        {
+            const auto id = property.name.toString();
+            if (presetLeavesAlone (id))
+                continue;
+
+            if (auto* parameter = parameters.getParameter (id))
+                setParameterFromJson (*parameter, property.value);
+        }
+    }
+
+    // Older documents kept the chord row as a global parameter only.
+    const int chordRow = juce::jlimit (0, 8, intValue (ARP_CHORD_ROW_TYPE_ID));
+    for (auto& scene : scenes)
+        if (scene.chordRowType == kAbsentChordRowType)
+            scene.chordRowType = chordRow;
+
+    markers = BwkPresetDocument::markersFromVar (document["markers"]);
+
+    applySnapshotToLive (scenes[0]);
+
+    sceneOverride = -1;
+    ++sceneRevision;
+    ++markersRevision;
+    renderDirty = true;
+}

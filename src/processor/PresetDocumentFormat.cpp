@@ -1,0 +1,220 @@
+#include "processor/PresetDocument.h"
+
+#include "processor/VarConversions.h"
+
+#include <charconv>
+
+namespace BwkPresetDocument
+{
+namespace
+{
+using BwkMarkers::ActionEntry;
+using BwkMarkers::ActionKind;
+
+juce::String rowKey (int row) { return "cells_r" + juce::String (row); }
+const juce::Identifier laneKey { "cc_lane_0" };
+
+bool hasKey (const juce::var& object, const juce::Identifier& key)
+{
+    const auto* o = object.getDynamicObject();
+    return o != nullptr && o->hasProperty (key);
+}
+
+ActionEntry actionFromVar (const juce::var& v)
+{
+    ActionEntry a;
+    a.action = juce::jlimit (0, 3, BwkVar::toInt (v["action"]));
+    a.sceneTarget = juce::jlimit (0, BwkMarkers::kSelectedSceneTarget, BwkVar::toInt (v["sceneTarget"]));
+    a.sceneContinue = (bool) v["sceneContinue"];
+    a.paramKind = juce::jlimit (0, BwkMarkers::kNumParamKinds - 1, BwkVar::toInt (v["paramKind"]));
+    a.paramValue = BwkVar::toInt (v["paramValue"]);
+    a.transposeAmount = juce::jlimit (-24, 24, BwkVar::toInt (v["transposeAmount"]));
+    a.transposeUnit = BwkVar::toInt (v["transposeUnit"]) > 0 ? 1 : 0;
+    return a;
+}
+} // namespace
+
+juce::String shortestDecimal (double value)
+{
+    char text[64] {};
+    const auto result = std::to_chars (text, text + sizeof (text) - 1, value);
+    return juce::String (text, (size_t) (result.ptr - text));
+}
+
+juce::StringArray cellTokens (const juce::String& text)
+{
+    return juce::StringArray::fromTokens (text, ",", "");
+}
+
+juce::String snapshotToCellsCsvRow (const CellRow& row)
+{
+    juce::String text;
+    text.preallocateBytes (64);
+    for (size_t i = 0; i < row.size(); ++i)
+    {
+        if (i > 0)
+            text << ',';
+        text << (int) row[i];
+    }
+    return text;
+}
+
+CellRow cellsCsvToRow (const juce::String& text)
+{
+    CellRow row {};
+    const auto tokens = cellTokens (text);
+    for (int j = 0; j < std::min (tokens.size(), kGridSteps); ++j)
+        row[(size_t) j] = tokens[j].getIntValue();
+    return row;
+}
+
+juce::var sceneToVar (const SceneSnapshot& s, bool withChordRowType)
+{
+    auto* o = new juce::DynamicObject();
+    o->setProperty ("inputEnabled", s.inputEnabled);
+    o->setProperty ("bass", (int) s.bass);
+    o->setProperty ("chordType", (int) s.chordType);
+    o->setProperty ("voicing", (int) s.voicing);
+    o->setProperty ("octave", (int) s.octave);
+    o->setProperty ("arpEnabled", s.arpEnabled);
+    o->setProperty ("mode", (int) s.mode);
+    if (withChordRowType)
+        o->setProperty ("chordRowType", (int) s.chordRowType);
+    o->setProperty ("rate", (int) s.rate);
+    o->setProperty ("freeHz", (double) s.freeHz);
+    o->setProperty ("octaves", (int) s.octaves);
+    o->setProperty ("gate", (double) s.gate);
+    for (int r = 0; r < kGridRows; ++r)
+        o->setProperty (rowKey (r), snapshotToCellsCsvRow (s.cells[(size_t) r]));
+    o->setProperty (laneKey, snapshotToCellsCsvRow (s.ccLane));
+    return juce::var (o);
+}
+
+juce::var actionToVar (const ActionEntry& a)
+{
+    auto* o = new juce::DynamicObject();
+    o->setProperty ("action", (int) a.action);
+    o->setProperty ("sceneTarget", (int) a.sceneTarget);
+    o->setProperty ("sceneContinue", a.sceneContinue);
+    o->setProperty ("paramKind", (int) a.paramKind);
+    o->setProperty ("paramValue", (int) a.paramValue);
+    o->setProperty ("transposeAmount", (int) a.transposeAmount);
+    o->setProperty ("transposeUnit", (int) a.transposeUnit);
+    return juce::var (o);
+}
+
+juce::var markersToVar (const BwkMarkers::MarkerCollection& markers)
+{
+    juce::Array<juce::var> list;
+    for (int slot = 0; slot < BwkMarkers::kNumMarkerSlots; ++slot)
+    {
+        const auto& marker = markers[slot];
+        if (! marker.active)
+            continue;
+
+        juce::Array<juce::var> actions;
+        for (const auto& action : marker.actions)
+            actions.add (actionToVar (action));
+
+        auto* o = new juce::DynamicObject();
+        o->setProperty ("slot", slot);
+        o->setProperty ("stepPos", (int) marker.stepPos);
+        o->setProperty ("actions", actions);
+        list.add (juce::var (o));
+    }
+    return list;
+}
+
+juce::var makeDocument (const juce::var& params, const SceneArray& scenes,
+                        const BwkMarkers::MarkerCollection& markers, bool withChordRowType)
+{
+    juce::Array<juce::var> sceneList;
+    for (const auto& scene : scenes)
+        sceneList.add (sceneToVar (scene, withChordRowType));
+
+    auto* o = new juce::DynamicObject();
+    o->setProperty ("version", kDocumentVersion);
+    o->setProperty ("params", params);
+    o->setProperty ("scenes", sceneList);
+    o->setProperty ("markers", markersToVar (markers));
+    return juce::var (o);
+}
+
+SceneSnapshot sceneFromVar (const juce::var& v)
+{
+    SceneSnapshot s;
+    s.chordRowType = kAbsentChordRowType;
+    if (! v.isObject())
+        return s;
+
+    s.inputEnabled = (bool) v["inputEnabled"];
+    s.bass = BwkVar::toInt (v["bass"]);
+    s.chordType = BwkVar::toInt (v["chordType"]);
+    s.voicing = BwkVar::toInt (v["voicing"]);
+    s.octave = BwkVar::toInt (v["octave"]);
+    s.arpEnabled = (bool) v["arpEnabled"];
+    s.mode = BwkVar::toInt (v["mode"]);
+    if (hasKey (v, "chordRowType"))
+        s.chordRowType = BwkVar::toInt (v["chordRowType"]);
+    s.rate = BwkVar::toInt (v["rate"]);
+    if (hasKey (v, "freeHz"))
+        s.freeHz = BwkVar::toFloat (v["freeHz"]);
+    s.octaves = BwkVar::toInt (v["octaves"]);
+    s.gate = BwkVar::toFloat (v["gate"]);
+
+    // A missing row reads as all zero, so a document without "cells_r4" leaves the
+    // Step row empty.
+    for (int r = 0; r < kGridRows; ++r)
+        s.cells[(size_t) r] = cellsCsvToRow (v[juce::Identifier (rowKey (r))].toString());
+
+    if (hasKey (v, laneKey))
+    {
+        s.ccLane = cellsCsvToRow (v[laneKey].toString());
+        for (auto& value : s.ccLane)
+            value = juce::jlimit (kCcLaneEmpty, 127, value);
+    }
+    return s;
+}
+
+BwkMarkers::MarkerCollection markersFromVar (const juce::var& list)
+{
+    BwkMarkers::MarkerCollection result;
+
+    if (const auto* elements = list.getArray())
+    {
+        for (const auto& element : *elements)
+        {
+            if (! element.isObject())
+                continue;
+
+            const int slot = BwkVar::toInt (element["slot"]);
+            if (slot < 0 || slot >= BwkMarkers::kNumMarkerSlots)
+                continue;
+
+            auto& marker = result[slot];
+            marker.active = true;
+            marker.stepPos = juce::jlimit (0, BwkMarkers::kMaxStepPos, BwkVar::toInt (element["stepPos"]));
+            marker.actions.clear();
+
+            if (const auto* actions = element["actions"].getArray())
+                for (const auto& action : *actions)
+                    if (action.isObject() && (int) marker.actions.size() < kMaxActionsPerMarker)
+                        marker.actions.push_back (actionFromVar (action));
+
+            if (marker.actions.empty())
+                marker.actions.push_back (ActionEntry {});
+
+            // The first action is the marker's scene change; a later one can only
+            // override a parameter.
+            marker.actions.front().action = (int32_t) ActionKind::scene;
+            for (size_t i = 1; i < marker.actions.size(); ++i)
+                if (marker.actions[i].action == (int32_t) ActionKind::scene)
+                    marker.actions[i].action = (int32_t) ActionKind::param;
+        }
+    }
+
+    result[0].active = true;
+    result[0].stepPos = 0;
+    return result;
+}
+} // namespace BwkPresetDocument

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cmath>
+#include <limits>
+
+// Numbers read from documents, converted as the framework's var conversions do,
+// except that a double outside the int range (say 1e20 in a hand-edited file)
+// saturates instead of overflowing the cast.
+namespace BwkVar
+{
+inline int toInt (const juce::var& v) noexcept
+{
+    if (v.isDouble())
+    {
+        const auto d = (double) v;
+        if (std::isnan (d))
+            return 0;
+        constexpr double lo = (double) std::numeric_limits<int>::min();
+        constexpr double hi = (double) std::numeric_limits<int>::max();
+        return (int) juce::jlimit (lo, hi, d);
+    }
+    if (v.isInt64())
+        return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
+                                   (juce::int64) std::numeric_limits<int>::max(), (juce::int64) v);
+    return (int) v;
+}
+
+inline float toFloat (const juce::var& v) noexcept
+{
+    const auto d = (double) v;
+    if (! std::isfinite (d))
+        return 0.0f;
+    return (float) juce::jlimit ((double) -std::numeric_limits<float>::max(),
+                                 (double) std::numeric_limits<float>::max(), d);
+}
+} // namespace BwkVar
