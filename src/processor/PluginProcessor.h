@@ -131,6 +131,12 @@ public:
     juce::var capturePresetState() const;
     void applyPresetState (const juce::var& document);
 
+    // The random generator every generator of the message thread draws from: the
+    // system generator, unless a tool asked for a reproducible run. (JUCE refuses
+    // to reseed its system generator.)
+    juce::Random& getSharedRandom() noexcept { return seededRandom.has_value() ? *seededRandom : juce::Random::getSystemRandom(); }
+    void useSeededRandom (juce::int64 seed) { seededRandom.emplace (seed); }
+
     // Bulk scene changes of the arranger's generators (message thread).
     void seedRandomizedScenes (const std::vector<SceneSnapshot>& list);
     void deriveSceneVariation (int source, int target);
@@ -228,6 +234,7 @@ private:
     TransportState followTransport (int numSamples) noexcept;
     void sendChordModeNoteOffs (juce::MidiBuffer& midi, int channel) noexcept;
 
+    std::optional<juce::Random> seededRandom;
     juce::MidiBuffer panicBuffer;
     juce::MidiBuffer channelChangeOffs;
 

@@ -30,7 +30,7 @@ void BrindlewickAudioProcessor::deriveSceneVariation (int source, int target)
         return;
 
     const auto spice = rawValue (ARP_SPICE_ID);
-    auto& random = juce::Random::getSystemRandom();
+    auto& random = getSharedRandom();
 
     // The selected scene's current data are live, not its stored copy.
     auto snapshot = source == currentSceneIndex ? captureLiveAsSnapshot() : scenes[(size_t) source];

@@ -202,7 +202,7 @@ TEST_F (SceneStoreTest, VariationReadsTheLiveSceneAndWritesTheTarget)
         live[kChordRow][(size_t) s] = 1;
     processor.liveGrid.storeCells (live);
 
-    juce::Random::getSystemRandom().setSeed (1234);
+    processor.useSeededRandom (1234);
     processor.deriveSceneVariation (0, 5);
     EXPECT_EQ (processor.sceneRevision.load(), revision + 1);
 
@@ -220,7 +220,7 @@ TEST_F (SceneStoreTest, VariationIntoTheSelectedSceneGoesLive)
     processor.scenes[4] = distinctiveSnapshot();
     const auto storedZero = processor.scenes[0];
 
-    juce::Random::getSystemRandom().setSeed (99);
+    processor.useSeededRandom (99);
     processor.deriveSceneVariation (4, 0);
 
     EXPECT_EQ (processor.scenes[0], storedZero);

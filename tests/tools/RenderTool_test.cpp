@@ -214,6 +214,29 @@ TEST_F (RenderToolTest, WritesTheAuditionAsStereoWav)
     EXPECT_EQ (runTool ({ "--wav", "/proc/brindlewick/x.wav" }).exitCode, 3);
 }
 
+// The tool serves the randomise trigger like the Arp tab, and --seed makes it
+// reproducible.
+TEST_F (RenderToolTest, RandomiseTriggerIsServedAndSeedable)
+{
+    const juce::StringArray base { "--notes", "C4", "--bars", "1", "--dump-loop" };
+    auto with = [&base] (juce::StringArray extra)
+    {
+        auto args = base;
+        args.addArray (extra);
+        return runTool (args);
+    };
+
+    const auto plain = with ({});
+    const auto first = with ({ "--seed", "5", "--set", "arprandomize=1", "--set", "arpspice=0.8" });
+    const auto again = with ({ "--seed", "5", "--set", "arprandomize=1", "--set", "arpspice=0.8" });
+    const auto other = with ({ "--seed", "6", "--set", "arprandomize=1", "--set", "arpspice=0.8" });
+
+    ASSERT_EQ (first.exitCode, 0) << first.output;
+    EXPECT_EQ (first.output, again.output);
+    EXPECT_NE (first.output, plain.output);
+    EXPECT_NE (first.output, other.output);
+}
+
 TEST_F (RenderToolTest, HelpListsTheOptions)
 {
     const auto run = runTool ({ "--help" });

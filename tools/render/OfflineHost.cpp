@@ -1,5 +1,6 @@
 #include "render/OfflineHost.h"
 
+#include "arrange/ProcessorCommands.h"
 #include "processor/PluginProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -64,8 +65,13 @@ void OfflineHost::processBlock (juce::MidiBuffer& midi, juce::int64 blockStart, 
 
     midi.clear();
 
+    // In place of the message thread: serve the randomise and mutate triggers the
+    // way the Arp tab does, then refresh the loop.
     if (auto* brindlewick = dynamic_cast<BrindlewickAudioProcessor*> (&processor))
+    {
+        BwkPattern::serviceTriggerRequests (*brindlewick, brindlewick->getSharedRandom());
         brindlewick->renderTimelineIfNeeded();
+    }
 }
 
 void OfflineHost::run()

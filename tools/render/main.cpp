@@ -42,7 +42,7 @@ int main (int argc, char* argv[])
     auto& brindlewick = dynamic_cast<BrindlewickAudioProcessor&> (*processor);
     if (options.seed.has_value())
     {
-        juce::Random::getSystemRandom().setSeed (*options.seed);
+        brindlewick.useSeededRandom (*options.seed);
         brindlewick.synth.setRandomSeed (*options.seed);
     }
 
