@@ -63,6 +63,20 @@ std::vector<ExpectedParameter> expectedParameters()
     };
 }
 
+// A fresh instance starts from the "Default" preset, which switches the arranger
+// off and sets the audition synth's character and space to 0.5 and 0.4.
+float startValue (const ExpectedParameter& p)
+{
+    const juce::String name (p.name);
+    if (name == "Arranger")
+        return 0.0f;
+    if (name == "Synth Character")
+        return 0.5f;
+    if (name == "Synth Space")
+        return 0.4f;
+    return p.normalisedDefault;
+}
+
 class Vst3HostCheck : public testing::Test
 {
 protected:
@@ -127,7 +141,7 @@ TEST_F (Vst3HostCheck, ListsTheParametersInOrderWithTheirDefaults)
         const auto* p = parameters[(int) i];
         EXPECT_EQ (p->getName (100), expected[i].name) << "parameter " << i;
         EXPECT_NEAR (p->getDefaultValue(), expected[i].normalisedDefault, 1.0e-4) << expected[i].name;
-        EXPECT_NEAR (p->getValue(), expected[i].normalisedDefault, 1.0e-4) << expected[i].name;
+        EXPECT_NEAR (p->getValue(), startValue (expected[i]), 1.0e-4) << expected[i].name;
     }
 
     // After ours the VST3 wrapper lists its own: a bypass switch, then one hidden
@@ -167,7 +181,8 @@ TEST_F (Vst3HostCheck, StateSurvivesSavingAndRestoringThroughTheWrapper)
 
     const auto& fresh = restored->getParameters();
     for (size_t i = 0; i < expectedParameters().size(); ++i)
-        EXPECT_NEAR (fresh[(int) i]->getValue(), parameters[(int) i]->getValue(), 1.0e-4) << fresh[(int) i]->getName (100);
+        EXPECT_EQ (fresh[(int) i]->getCurrentValueAsText(), parameters[(int) i]->getCurrentValueAsText())
+            << fresh[(int) i]->getName (100);
 
     // Saving the restored instance gives the same state back.
     juce::MemoryBlock again;

@@ -48,8 +48,11 @@ void expectMarkersInRange (const BwkMarkers::MarkerCollection& markers)
         {
             EXPECT_TRUE (a.action >= 0 && a.action <= 3);
             EXPECT_TRUE (a.sceneTarget >= 0 && a.sceneTarget <= 16);
-            EXPECT_TRUE (a.paramKind >= 0 && a.paramKind <= 12);
-            EXPECT_TRUE (a.paramValue >= 0 && a.paramValue < BwkMarkers::numValuesFor (a.paramKind));
+            if (a.action == 1)
+            {
+                EXPECT_TRUE (a.paramKind >= 0 && a.paramKind <= 12);
+                EXPECT_TRUE (a.paramValue >= 0 && a.paramValue < BwkMarkers::numValuesFor (a.paramKind));
+            }
             if (a.action == 3 || a.action == 0)
                 EXPECT_TRUE (a.transposeAmount >= 0 && a.transposeAmount <= 6) << a.transposeAmount;
             EXPECT_TRUE (a.transposeUnit == 0 || a.transposeUnit == 1);

@@ -99,6 +99,7 @@ TEST_F (NotePathsTest, AutoplayInjectsTheRootOnlyWhileThePluginPlays)
 TEST_F (NotePathsTest, AutoplayFollowsMarkerRoots)
 {
     host.setParameter (P::GLOBAL_AUTOPLAY_ID, 1.0f);
+    host.setParameter (P::ARP_ARRANGER_ENABLED_ID, 1.0f);
     host.setParameter (P::ARP_LENGTH_ID, 1.0f);   // two bars
     auto& marker = p.markers[1];
     marker.active = true;
@@ -165,6 +166,7 @@ TEST_F (NotePathsTest, ChordModeWithoutArrangerKeepsCommonNotes)
 TEST_F (NotePathsTest, ChordModeWithTheArrangerRestrikesOnSegmentChanges)
 {
     host.setParameter (P::ARP_TAB_ENABLED_ID, 0.0f);
+    host.setParameter (P::ARP_ARRANGER_ENABLED_ID, 1.0f);
     host.setParameter (P::ARP_LENGTH_ID, 1.0f);
     auto& marker = p.markers[1];
     marker.active = true;

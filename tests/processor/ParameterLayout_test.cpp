@@ -90,7 +90,7 @@ TEST_F (ParameterLayoutTest, HostSeesEveryParameterInTableOrder)
         EXPECT_FLOAT_EQ (range.start, row.lo);
         EXPECT_FLOAT_EQ (range.end, row.hi);
         EXPECT_NEAR (range.convertFrom0to1 (p->getDefaultValue()), row.defaultValue, 1.0e-4);
-        EXPECT_NEAR (processor.rawValue (row.id), row.defaultValue, 1.0e-4);
+        EXPECT_NEAR (range.convertFrom0to1 (p->getDefaultValue()), row.defaultValue, 1.0e-4);
 
         switch (row.kind)
         {
@@ -108,11 +108,26 @@ TEST_F (ParameterLayoutTest, HostSeesEveryParameterInTableOrder)
 
         if (row.defaultText != nullptr)
         {
-            EXPECT_EQ (p->getCurrentValueAsText(), row.defaultText);
+            EXPECT_EQ (p->getText (p->getDefaultValue(), 100), row.defaultText);
         }
 
         // Only the scene selector carries a version hint.
         EXPECT_EQ (p->getVersionHint(), std::strcmp (row.id, "arpsceneindex") == 0 ? 2 : 0);
+    }
+}
+
+TEST_F (ParameterLayoutTest, AFreshInstanceStartsFromTheDefaultPreset)
+{
+    for (const auto& row : table())
+    {
+        float expected = row.defaultValue;
+        if (std::strcmp (row.id, "arparrangerenabled") == 0)
+            expected = 0.0f;
+        else if (std::strcmp (row.id, "synthcharacter") == 0)
+            expected = 0.5f;
+        else if (std::strcmp (row.id, "synthspace") == 0)
+            expected = 0.4f;
+        EXPECT_NEAR (processor.rawValue (row.id), expected, 1.0e-4) << row.id;
     }
 }
 

@@ -113,6 +113,7 @@ TEST_F (SceneStoreTest, SelectLimitsTheIndex)
 
 TEST_F (SceneStoreTest, PlayingSceneFollowsOverrideThenArrangerThenSelection)
 {
+    set (P::ARP_ARRANGER_ENABLED_ID, 1.0f);
     auto& m = processor.markers;
     m[0].actions[0].sceneTarget = 1;
     m[1].active = true;
