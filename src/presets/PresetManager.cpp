@@ -2,6 +2,7 @@
 
 #include "presets/AtomicFile.h"
 #include "processor/PluginProcessor.h"
+#include "processor/VarConversions.h"
 
 #include <BinaryData.h>
 
@@ -86,7 +87,7 @@ juce::Array<juce::var> PresetManager::readPresetsArray (const juce::String& text
     if (const auto* list = parsed.getArray())
         return *list;
 
-    if (parsed.isObject())
+    if (BwkVar::isObject (parsed))
         if (const auto* list = parsed["presets"].getArray())
             return *list;
 
@@ -98,7 +99,7 @@ std::vector<PresetManager::Preset> PresetManager::entriesFrom (const juce::Strin
     std::vector<Preset> list;
     for (const auto& element : readPresetsArray (text))
     {
-        if (! element.isObject())
+        if (! BwkVar::isObject (element))
             continue;
 
         Preset preset;

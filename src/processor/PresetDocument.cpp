@@ -59,7 +59,7 @@ void BrindlewickAudioProcessor::applyPresetState (const juce::var& document)
 {
     using BwkPresetDocument::kAbsentChordRowType;
 
-    if (! document.isObject())
+    if (! BwkVar::isObject (document))
         return;
 
     feedbackQuietUntilMs = juce::Time::getMillisecondCounter() + 200;

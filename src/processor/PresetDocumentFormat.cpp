@@ -144,7 +144,7 @@ SceneSnapshot sceneFromVar (const juce::var& v)
 {
     SceneSnapshot s;
     s.chordRowType = kAbsentChordRowType;
-    if (! v.isObject())
+    if (! BwkVar::isObject (v))
         return s;
 
     s.inputEnabled = (bool) v["inputEnabled"];
@@ -184,7 +184,7 @@ BwkMarkers::MarkerCollection markersFromVar (const juce::var& list)
     {
         for (const auto& element : *elements)
         {
-            if (! element.isObject())
+            if (! BwkVar::isObject (element))
                 continue;
 
             const int slot = BwkVar::toInt (element["slot"]);
@@ -198,7 +198,7 @@ BwkMarkers::MarkerCollection markersFromVar (const juce::var& list)
 
             if (const auto* actions = element["actions"].getArray())
                 for (const auto& action : *actions)
-                    if (action.isObject() && (int) marker.actions.size() < kMaxActionsPerMarker)
+                    if (BwkVar::isObject (action) && (int) marker.actions.size() < kMaxActionsPerMarker)
                         marker.actions.push_back (actionFromVar (action));
 
             if (marker.actions.empty())

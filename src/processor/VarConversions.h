@@ -10,6 +10,12 @@
 // saturates instead of overflowing the cast.
 namespace BwkVar
 {
+// A JSON object. (var::isObject() is also true for arrays.)
+inline bool isObject (const juce::var& v) noexcept
+{
+    return v.getDynamicObject() != nullptr;
+}
+
 inline int toInt (const juce::var& v) noexcept
 {
     if (v.isDouble())

@@ -2,6 +2,7 @@
 
 #include "presets/AtomicFile.h"
 #include "processor/PluginProcessor.h"
+#include "processor/VarConversions.h"
 
 namespace render
 {
@@ -60,8 +61,8 @@ Outcome applyPreset (BrindlewickAudioProcessor& processor, const juce::String& k
         return badFile (file.getFullPathName() + " is not valid JSON: " + parsed.getErrorMessage());
 
     // A document has its settings under these keys; a preset list ("presets") is not one.
-    const bool isDocument = document.isObject()
-                            && (document["params"].isObject() || document["scenes"].isArray()
+    const bool isDocument = BwkVar::isObject (document)
+                            && (BwkVar::isObject (document["params"]) || document["scenes"].isArray()
                                 || document["markers"].isArray());
     if (! isDocument)
         return badFile (file.getFullPathName() + " is not a preset document (it needs \"params\", \"scenes\" or \"markers\")");
