@@ -9,13 +9,13 @@ namespace
 {
 std::filesystem::path toPath (const juce::File& file)
 {
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     return std::filesystem::path (file.getFullPathName().toWideCharPointer());
-   #else
+#else
     return std::filesystem::path (file.getFullPathName().toStdString());
-   #endif
+#endif
 }
-} // namespace
+}   // namespace
 
 juce::File temporarySiblingFor (const juce::File& target)
 {
@@ -34,8 +34,7 @@ bool replaceFileContents (const juce::File& target, const void* data, size_t num
             return false;
 
         // A leftover from an interrupted write is overwritten, not appended to.
-        const bool written = out.setPosition (0) && out.truncate().wasOk()
-                             && out.write (data, numBytes);
+        const bool written = out.setPosition (0) && out.truncate().wasOk() && out.write (data, numBytes);
         out.flush();
 
         if (! written || out.getStatus().failed())
@@ -62,4 +61,4 @@ bool replaceFileContents (const juce::File& target, const juce::String& text)
     const auto* utf8 = text.toRawUTF8();
     return replaceFileContents (target, utf8, std::strlen (utf8));
 }
-} // namespace BwkFiles
+}   // namespace BwkFiles

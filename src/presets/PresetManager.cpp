@@ -19,11 +19,11 @@ juce::String withCrLf (const juce::String& text)
 {
     return text.replace ("\r\n", "\n").replace ("\n", "\r\n");
 }
-} // namespace
+}   // namespace
 
 PresetManager::PresetManager (BrindlewickAudioProcessor& p, const juce::File& userFolder)
-    : processor (p),
-      userFile (userFolder == juce::File() ? getUserPresetsFile() : userFolder.getChildFile (userFileName))
+    : processor (p)
+    , userFile (userFolder == juce::File() ? getUserPresetsFile() : userFolder.getChildFile (userFileName))
 {
     reload();
 }

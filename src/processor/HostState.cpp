@@ -76,18 +76,15 @@ CcLane readLane (const juce::XmlElement& e)
 
 void readScene (const juce::XmlElement& e, SceneSnapshot& s)
 {
-    auto readInt = [&e] (const char* key, int32_t& field)
-    {
+    auto readInt = [&e] (const char* key, int32_t& field) {
         if (e.hasAttribute (key))
             field = e.getIntAttribute (key);
     };
-    auto readFloat = [&e] (const char* key, float& field)
-    {
+    auto readFloat = [&e] (const char* key, float& field) {
         if (e.hasAttribute (key))
             field = (float) e.getDoubleAttribute (key);
     };
-    auto readBool = [&e] (const char* key, bool& field)
-    {
+    auto readBool = [&e] (const char* key, bool& field) {
         if (e.hasAttribute (key))
             field = e.getIntAttribute (key) != 0;
     };
@@ -198,7 +195,7 @@ BwkMarkers::MarkerCollection readMarkers (const juce::XmlElement* markersXml)
     result[0].stepPos = 0;
     return result;
 }
-} // namespace
+}   // namespace
 
 void BrindlewickAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {

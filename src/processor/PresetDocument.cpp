@@ -8,9 +8,7 @@ namespace
 // Settings of the player and the host, not of the music: a preset never changes them.
 bool presetLeavesAlone (const juce::String& id)
 {
-    return id == BrindlewickAudioProcessor::GLOBAL_THEME_ID || id == BrindlewickAudioProcessor::GLOBAL_AUTOPLAY_ID
-           || id == BrindlewickAudioProcessor::GLOBAL_LATCH_ID || id == BrindlewickAudioProcessor::ARP_SPICE_ID
-           || id == "arpsceneindex";
+    return id == BrindlewickAudioProcessor::GLOBAL_THEME_ID || id == BrindlewickAudioProcessor::GLOBAL_AUTOPLAY_ID || id == BrindlewickAudioProcessor::GLOBAL_LATCH_ID || id == BrindlewickAudioProcessor::ARP_SPICE_ID || id == "arpsceneindex";
 }
 
 juce::var parameterAsJson (juce::RangedAudioParameter& parameter)
@@ -39,7 +37,7 @@ void setParameterFromJson (juce::RangedAudioParameter& parameter, const juce::va
     else if (auto* f = dynamic_cast<juce::AudioParameterFloat*> (&parameter))
         *f = BwkVar::toFloat (value);
 }
-} // namespace
+}   // namespace
 
 juce::var BrindlewickAudioProcessor::capturePresetState() const
 {

@@ -52,7 +52,12 @@ TEST_F (PresetManagerTest, WithoutAUserFileOnlyTheSystemPresetsAreListed)
 
 TEST_F (PresetManagerTest, BothFileFormsAreRead)
 {
-    struct Case { const char* name; juce::String text; int expected; };
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+        int expected;
+    };
     const Case cases[] {
         { "object", R"({"presets": [{"id": "0000000a", "name": "A"}, {"id": "0000000b", "name": "B"}]})", 2 },
         { "array", R"([{"id": "0000000a", "name": "A"}])", 1 },
@@ -177,8 +182,7 @@ TEST_F (PresetManagerTest, WritingKeepsUnknownKeysAndLetsTheEntryFieldsWin)
 
     const auto written = juce::JSON::parse (userFile().loadFileAsString());
     const auto& first = written["presets"][0];
-    auto keys = [] (const juce::var& object)
-    {
+    auto keys = [] (const juce::var& object) {
         juce::StringArray list;
         for (const auto& property : object.getDynamicObject()->getProperties())
             list.add (property.name.toString());
@@ -263,8 +267,8 @@ TEST_F (PresetManagerTest, AFailedWriteLeavesThePreviousFileIntact)
 
     auto p = make();
     const auto id = p->presets.saveAsUser ("New");
-    EXPECT_FALSE (id.isEmpty());                  // silent towards the caller
-    EXPECT_EQ (countUser (p->presets), 2);        // the list in memory has the change
+    EXPECT_FALSE (id.isEmpty());   // silent towards the caller
+    EXPECT_EQ (countUser (p->presets), 2);   // the list in memory has the change
     EXPECT_FALSE (p->presets.writeUserPresetsToDisk());
     EXPECT_EQ (userFile().loadFileAsString(), before);
 
@@ -348,4 +352,4 @@ TEST_F (PresetManagerTest, AFreshProcessorStartsFromDefault)
     EXPECT_EQ (fresh->markers.numActive(), 1);
     EXPECT_EQ (fresh->liveGrid.load(), ArpSceneData {});
 }
-} // namespace
+}   // namespace

@@ -17,19 +17,44 @@ struct Listed
 };
 
 const Listed library[] {
-    { "0ea384eb", "Default" }, { "e3583ce4", "Empty" },
-    { "bed9ef73", "ARR - Assembly" }, { "5506dbea", "ARR - Mountain" }, { "45119c6e", "ARR - Marquee" },
-    { "09ed3505", "ARR - Vaporize" }, { "b785e5a0", "ARR - Westwards" }, { "02a99d08", "ARR - Paddle" },
-    { "aab75a9d", "ARR - Linguist" }, { "37db60a1", "ARR - Heron" }, { "ce1e0272", "ARR - Fireflies" },
-    { "0ea47756", "ARR - Vestibule" }, { "29cfa082", "ARR - Tensions" }, { "029e9f43", "ARR - Fortuna" },
-    { "b3f74c0a", "ARR - Meadows" }, { "746e0bbd", "ARR - Eighty-three" }, { "0eacd0fd", "ARR - Italic" },
-    { "94306d12", "ARR - Actress" }, { "fcc9da4b", "ARR - Beach Day" }, { "9ba3ca88", "ARR - Enclave" },
-    { "6f7da8f0", "ARR - Gathering" }, { "5471ec30", "ARR - Mirror" }, { "1b9e38f9", "SCENE - Crocodile" },
-    { "4d40146c", "SCENE - Contest" }, { "2bb56217", "SCENE - Freckles" }, { "4f252bbe", "SCENE - Housey" },
-    { "ef10238a", "SCENE - Menace" }, { "c1f96a42", "SCENE - Olive" }, { "9f4c4bf2", "SCENE - Robot" },
-    { "582f0aca", "SCENE - Mirage" }, { "64d311ee", "SCENE - Wellington" }, { "7aca080d", "SCENE - Tadpole" },
-    { "2ec8bca5", "SCENE - Horses" }, { "53c2f31d", "SCENE - Tide" }, { "b8b6b978", "SCENE - Calling" },
-    { "a17806ab", "SCENE - Populi" }, { "6dc26f04", "SCENE - Object" }, { "c8167f42", "SCENE - Primrose" },
+    { "0ea384eb", "Default" },
+    { "e3583ce4", "Empty" },
+    { "bed9ef73", "ARR - Assembly" },
+    { "5506dbea", "ARR - Mountain" },
+    { "45119c6e", "ARR - Marquee" },
+    { "09ed3505", "ARR - Vaporize" },
+    { "b785e5a0", "ARR - Westwards" },
+    { "02a99d08", "ARR - Paddle" },
+    { "aab75a9d", "ARR - Linguist" },
+    { "37db60a1", "ARR - Heron" },
+    { "ce1e0272", "ARR - Fireflies" },
+    { "0ea47756", "ARR - Vestibule" },
+    { "29cfa082", "ARR - Tensions" },
+    { "029e9f43", "ARR - Fortuna" },
+    { "b3f74c0a", "ARR - Meadows" },
+    { "746e0bbd", "ARR - Eighty-three" },
+    { "0eacd0fd", "ARR - Italic" },
+    { "94306d12", "ARR - Actress" },
+    { "fcc9da4b", "ARR - Beach Day" },
+    { "9ba3ca88", "ARR - Enclave" },
+    { "6f7da8f0", "ARR - Gathering" },
+    { "5471ec30", "ARR - Mirror" },
+    { "1b9e38f9", "SCENE - Crocodile" },
+    { "4d40146c", "SCENE - Contest" },
+    { "2bb56217", "SCENE - Freckles" },
+    { "4f252bbe", "SCENE - Housey" },
+    { "ef10238a", "SCENE - Menace" },
+    { "c1f96a42", "SCENE - Olive" },
+    { "9f4c4bf2", "SCENE - Robot" },
+    { "582f0aca", "SCENE - Mirage" },
+    { "64d311ee", "SCENE - Wellington" },
+    { "7aca080d", "SCENE - Tadpole" },
+    { "2ec8bca5", "SCENE - Horses" },
+    { "53c2f31d", "SCENE - Tide" },
+    { "b8b6b978", "SCENE - Calling" },
+    { "a17806ab", "SCENE - Populi" },
+    { "6dc26f04", "SCENE - Object" },
+    { "c8167f42", "SCENE - Primrose" },
     { "5b034ace", "SCENE - Falling" },
 };
 
@@ -105,10 +130,22 @@ TEST_F (SystemPresetsTest, DefaultAndEmptyAreThePlainestStarts)
         const auto& doc = preset (index).payload;
 
         const std::pair<const char*, double> params[] {
-            { "root", 1 }, { "scale", 1 }, { "velocitymode", 0 }, { "globaltranspose", 2 }, { "synthcutoff", 920.0 },
-            { "synthcharacter", empty ? 0.3 : 0.5 }, { "synthenvamt", 0.4 }, { "synthampdecay", 0.15 },
-            { "synthspace", empty ? 0.3 : 0.4 }, { "arplength", 3 }, { "arpchordrowtype", 0 }, { "arpgridlength", 15 },
-            { "arpcomplex", 0 }, { "arpswing", 0.0 }, { "arpcclanenumber", -2 }, { "arparrangerenabled", 0 },
+            { "root", 1 },
+            { "scale", 1 },
+            { "velocitymode", 0 },
+            { "globaltranspose", 2 },
+            { "synthcutoff", 920.0 },
+            { "synthcharacter", empty ? 0.3 : 0.5 },
+            { "synthenvamt", 0.4 },
+            { "synthampdecay", 0.15 },
+            { "synthspace", empty ? 0.3 : 0.4 },
+            { "arplength", 3 },
+            { "arpchordrowtype", 0 },
+            { "arpgridlength", 15 },
+            { "arpcomplex", 0 },
+            { "arpswing", 0.0 },
+            { "arpcclanenumber", -2 },
+            { "arparrangerenabled", 0 },
         };
         const auto& written = doc["params"].getDynamicObject()->getProperties();
         ASSERT_EQ (written.size(), (int) std::size (params));
@@ -260,4 +297,4 @@ TEST_F (SystemPresetsTest, ApplyingAndCapturingAgainChangesNothing)
         EXPECT_EQ (juce::JSON::toString (b->capturePresetState()), juce::JSON::toString (first));
     }
 }
-} // namespace
+}   // namespace

@@ -7,9 +7,25 @@
 namespace
 {
 const char* const hostileValues[] {
-    "", "-", "abc", "1e400", "-1e400", "nan", "inf", "99999999999999999999", "-2147483649", "2147483648",
-    "0x10", "3.9", "-0.5", " 7", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22",
-    ",,,,", "300,-300,1e9,abc,", "\xef\xbb\xbf" "5",
+    "",
+    "-",
+    "abc",
+    "1e400",
+    "-1e400",
+    "nan",
+    "inf",
+    "99999999999999999999",
+    "-2147483649",
+    "2147483648",
+    "0x10",
+    "3.9",
+    "-0.5",
+    " 7",
+    "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22",
+    ",,,,",
+    "300,-300,1e9,abc,",
+    "\xef\xbb\xbf"
+    "5",
 };
 
 void expectWithinLimits (const BrindlewickAudioProcessor& p)
@@ -108,4 +124,4 @@ TEST (HostStateHostileInput, DamagedBlobsAreRefusedOrReadSafely)
         expectWithinLimits (*p);
     }
 }
-} // namespace
+}   // namespace

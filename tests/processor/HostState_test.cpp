@@ -161,8 +161,8 @@ TEST_F (HostStateTest, LiveGridRowsStartEmptyWhileSceneRowsStartFromTheDefaults)
     auto xml = savedXml();
     xml->removeAttribute ("cells_r4");
     xml->setAttribute ("cells_r0", "1,2,3,4,5,6,7,8,1,2,3,4,5,6,7,8,9,9,9,9");   // twenty tokens
-    xml->setAttribute ("cells_r3", "1,0,1");                                     // three tokens
-    xml->setAttribute ("cells_r5", "3x,abc,-2, 4");                              // the framework's integer parse
+    xml->setAttribute ("cells_r3", "1,0,1");   // three tokens
+    xml->setAttribute ("cells_r5", "3x,abc,-2, 4");   // the framework's integer parse
     sceneElement (*xml, 6)->removeAttribute ("cells_r4");
     sceneElement (*xml, 7)->setAttribute ("cells_r4", "0,1");
 
@@ -262,7 +262,11 @@ TEST_F (HostStateTest, MissingAttributesOfASceneKeepTheField)
 
 TEST_F (HostStateTest, SelectedSceneIndexIsLimited)
 {
-    struct Case { const char* text; int expected; };
+    struct Case
+    {
+        const char* text;
+        int expected;
+    };
     for (const auto& c : { Case { "99", 15 }, Case { "-3", 0 }, Case { "7", 7 }, Case { nullptr, 0 } })
     {
         auto xml = savedXml();
@@ -278,8 +282,7 @@ TEST_F (HostStateTest, MarkerSlotsAndPositionsAreLimited)
 {
     auto xml = savedXml();
     auto& markers = replaceMarkers (*xml);
-    auto addMarker = [&markers] (int slot, int stepPos)
-    {
+    auto addMarker = [&markers] (int slot, int stepPos) {
         auto* m = markers.createNewChildElement ("Marker");
         m->setAttribute ("slot", slot);
         m->setAttribute ("stepPos", stepPos);
@@ -339,7 +342,10 @@ TEST_F (HostStateTest, ActionsTakeTheirDefaultsAndLimits)
 
 TEST_F (HostStateTest, ActionsAreNormalised)
 {
-    struct Action { int action, target, kind, value, amount; };
+    struct Action
+    {
+        int action, target, kind, value, amount;
+    };
     struct Case
     {
         const char* name;
@@ -350,8 +356,7 @@ TEST_F (HostStateTest, ActionsAreNormalised)
         { "degree folds into the scene change", { { 0, 3, 2, 4, 1 }, { 3, 0, 6, 2, 2 } }, { { 0, 3, 2, 4, 3 }, { 1, 0, 6, 2, 2 } } },
         { "a second scene change becomes a Param", { { 0, 3, 2, 4, 0 }, { 0, 5, 8, 1, 0 } }, { { 0, 3, 2, 4, 0 }, { 1, 5, 8, 1, 0 } } },
         { "the first action becomes a scene change", { { 2, 4, 2, 4, 5 } }, { { 0, 4, 2, 4, 5 } } },
-        { "the summed degree stays within 0..6", { { 0, 1, 2, 4, 5 }, { 3, 0, 2, 4, 4 }, { 3, 0, 2, 4, -20 } },
-          { { 0, 1, 2, 4, 0 }, { 1, 0, 2, 4, 4 }, { 1, 0, 2, 4, -20 } } },
+        { "the summed degree stays within 0..6", { { 0, 1, 2, 4, 5 }, { 3, 0, 2, 4, 4 }, { 3, 0, 2, 4, -20 } }, { { 0, 1, 2, 4, 0 }, { 1, 0, 2, 4, 4 }, { 1, 0, 2, 4, -20 } } },
         { "transposes stay", { { 0, 0, 2, 4, 0 }, { 2, 0, 2, 4, -7 } }, { { 0, 0, 2, 4, 0 }, { 2, 0, 2, 4, -7 } } },
     };
 
@@ -527,4 +532,4 @@ TEST_F (HostStateTest, TheStandaloneApplicationKeepsNoHostState)
     standalone.setStateInformation (block.getData(), (int) block.getSize());
     EXPECT_EQ (juce::JSON::toString (standalone.capturePresetState()), juce::JSON::toString (before));
 }
-} // namespace
+}   // namespace

@@ -107,8 +107,7 @@ TEST (PresetDocumentHostileInput, DamagedPresetFilesGiveWhatCanBeRead)
         for (int i = 0; i < cuts; ++i)
         {
             const int at = r.nextInt (damaged.length());
-            damaged = damaged.substring (0, at) + juce::String::charToString ((juce::juce_wchar) (32 + r.nextInt (90)))
-                      + damaged.substring (at + 1 + r.nextInt (3));
+            damaged = damaged.substring (0, at) + juce::String::charToString ((juce::juce_wchar) (32 + r.nextInt (90))) + damaged.substring (at + 1 + r.nextInt (3));
         }
 
         const auto entries = PresetManager::readPresetsArray (damaged);
@@ -122,4 +121,4 @@ TEST (PresetDocumentHostileInput, DamagedPresetFilesGiveWhatCanBeRead)
             p->presets.applyByIndex ((int) p->presets.allPresets.size() - 1);
     }
 }
-} // namespace
+}   // namespace

@@ -27,7 +27,8 @@ protected:
     static juce::String sceneJson (const juce::String& extra)
     {
         return R"({"inputEnabled": true, "chordType": 4, "rate": 3, "octaves": 1, "gate": 0.5,
-                   "cells_r4": "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1")" + extra + "}";
+                   "cells_r4": "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1")" +
+               extra + "}";
     }
 
     test::TempFolder folder;
@@ -39,7 +40,11 @@ TEST (PresetCellLists, WriteAndRead)
     EXPECT_EQ (BwkPresetDocument::snapshotToCellsCsvRow (defaultCcLane()), "-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1");
 
     using Row = BwkPresetDocument::CellRow;
-    struct Case { const char* text; Row expected; };
+    struct Case
+    {
+        const char* text;
+        Row expected;
+    };
     const Case cases[] {
         { "", Row {} },
         { "8,0,3", Row { 8, 0, 3 } },
@@ -108,8 +113,7 @@ TEST_F (PresetDocumentTest, CaptureWritesKeysInDocumentOrderWithTheirTypes)
     p->liveGrid.setCell (kRootRow, 0, 1);
     const auto doc = p->capturePresetState();
 
-    auto names = [] (const juce::var& object)
-    {
+    auto names = [] (const juce::var& object) {
         juce::StringArray list;
         for (const auto& property : object.getDynamicObject()->getProperties())
             list.add (property.name.toString());
@@ -184,7 +188,8 @@ TEST_F (PresetDocumentTest, AnythingButAnObjectChangesNothing)
 TEST_F (PresetDocumentTest, OlderDocumentsGiveEverySceneTheGlobalChordRow)
 {
     const auto p = appliedFrom (R"({"params": {"arpchordrowtype": 3},
-                                    "scenes": [)" + sceneJson ("") + "," + sceneJson (R"(, "chordRowType": 6)") + "]}");
+                                    "scenes": [)" +
+                                sceneJson ("") + "," + sceneJson (R"(, "chordRowType": 6)") + "]}");
     EXPECT_EQ (p->scenes[0].chordRowType, 3);
     EXPECT_EQ (p->scenes[1].chordRowType, 6);
     for (int i = 2; i < 16; ++i)
@@ -202,8 +207,8 @@ TEST_F (PresetDocumentTest, MissingSceneFieldsReadAsFalseOrZero)
     EXPECT_EQ (s.rate, 0);
     EXPECT_EQ (s.octaves, 0);
     EXPECT_EQ (s.gate, 0.0f);
-    EXPECT_EQ (s.freeHz, 2.0f);                                   // kept when absent
-    EXPECT_EQ (s.cells[kStepRow], (std::array<int32_t, 16> {}));  // no Step row at all
+    EXPECT_EQ (s.freeHz, 2.0f);   // kept when absent
+    EXPECT_EQ (s.cells[kStepRow], (std::array<int32_t, 16> {}));   // no Step row at all
     EXPECT_EQ (s.cells[0][0], 2);
     EXPECT_EQ (s.ccLane, defaultCcLane());
 
@@ -305,13 +310,13 @@ TEST_F (PresetDocumentTest, MarkersAreReadWithinTheirLimits)
 
     const auto& a = p->markers[3].actions;
     ASSERT_EQ (a.size(), 6u);   // the seventh is dropped
-    EXPECT_EQ (a[0].action, 0);              // the first becomes the scene change, keeping its amount
+    EXPECT_EQ (a[0].action, 0);   // the first becomes the scene change, keeping its amount
     EXPECT_EQ (a[0].transposeAmount, 2);
-    EXPECT_EQ (a[1].action, 1);              // a later scene change becomes a Param action
+    EXPECT_EQ (a[1].action, 1);   // a later scene change becomes a Param action
     EXPECT_EQ (a[1].sceneTarget, 5);
-    EXPECT_EQ (a[2].action, 3);              // a later Degree action stays one here
+    EXPECT_EQ (a[2].action, 3);   // a later Degree action stays one here
     EXPECT_EQ (a[2].transposeAmount, 24);
-    EXPECT_EQ (a[3].paramKind, 12);          // limited, not dropped
+    EXPECT_EQ (a[3].paramKind, 12);   // limited, not dropped
     EXPECT_EQ (a[3].paramValue, 0);
     EXPECT_EQ (a[4].transposeUnit, 1);
     EXPECT_FALSE (a[4].sceneContinue);
@@ -335,4 +340,4 @@ TEST_F (PresetDocumentTest, UnknownKeysAndTheVersionAreIgnored)
     EXPECT_EQ (p->intValue (Processor::ARP_MODE_ID), 5);
     EXPECT_EQ (p->markers, a->markers);
 }
-} // namespace
+}   // namespace

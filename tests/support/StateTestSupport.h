@@ -106,8 +106,7 @@ inline void randomiseState (BrindlewickAudioProcessor& p, juce::Random& r)
     for (auto* parameter : p.getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        if (ranged == nullptr || ranged->paramID == BrindlewickAudioProcessor::ARP_RANDOMIZE_TRIGGER_ID
-            || ranged->paramID == BrindlewickAudioProcessor::ARP_MUTATE_TRIGGER_ID)
+        if (ranged == nullptr || ranged->paramID == BrindlewickAudioProcessor::ARP_RANDOMIZE_TRIGGER_ID || ranged->paramID == BrindlewickAudioProcessor::ARP_MUTATE_TRIGGER_ID)
             continue;
         // A legal value (a whole step of its range), as a host or the editor sets it.
         ranged->setValueNotifyingHost (ranged->convertTo0to1 (ranged->convertFrom0to1 (r.nextFloat())));
@@ -153,4 +152,4 @@ inline float normalisedValue (const BrindlewickAudioProcessor& p, const char* id
 {
     return p.parameters.getParameter (id)->getValue();
 }
-} // namespace test
+}   // namespace test

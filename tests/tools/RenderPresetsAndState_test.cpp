@@ -50,7 +50,8 @@ protected:
         auto withMidi = args;
         withMidi.addArray ({ "--midi", path ("out.mid") });
         const auto result = run (withMidi);
-        EXPECT_EQ (result.exitCode, exitCode) << args.joinIntoString (" ") << "\n" << result.output;
+        EXPECT_EQ (result.exitCode, exitCode) << args.joinIntoString (" ") << "\n"
+                                              << result.output;
         EXPECT_TRUE (result.output.startsWith ("brindlewick-render: ")) << result.output;
         EXPECT_EQ (juce::StringArray::fromLines (result.output.trim()).size(), 1) << result.output;
         EXPECT_FALSE (folder.getChildFile ("out.mid").exists()) << args.joinIntoString (" ");
@@ -145,4 +146,4 @@ TEST_F (RenderPresetsAndStateTest, BadStatesFailPlainlyAndWriteNothing)
     const auto unwritable = run ({ "--bars", "1", "--save-state", "/proc/brindlewick/x.state" });
     EXPECT_EQ (unwritable.exitCode, 3) << unwritable.output;
 }
-} // namespace
+}   // namespace

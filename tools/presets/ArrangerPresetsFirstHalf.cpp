@@ -1,5 +1,8 @@
 #include "presets/SystemPresetList.h"
 
+// Definitions are laid out by hand: one grid row, lane or setting group a line.
+// clang-format off
+
 // Arranger presets: several scenes, markers that switch them and move the harmony
 // by scale degrees (the number after the scene), with parameter overrides and
 // transposes where the music asks for them. Bars count from 1.
@@ -269,3 +272,4 @@ std::vector<Definition> arrangerPresetsFirstHalf()
              paddle(), linguist(), heron(), fireflies(), vestibule() };
 }
 } // namespace presetgen
+// clang-format on

@@ -1,5 +1,8 @@
 #include "presets/SystemPresetList.h"
 
+// Definitions are laid out by hand: one grid row, lane or setting group a line.
+// clang-format off
+
 // Arranger presets, continued. Bars count from 1; the number after a scene is the
 // degree the marker moves the harmony by.
 namespace presetgen
@@ -258,3 +261,4 @@ std::vector<Definition> arrangerPresetsSecondHalf()
              actress(), beachDay(), enclave(), gathering(), mirror() };
 }
 } // namespace presetgen
+// clang-format on

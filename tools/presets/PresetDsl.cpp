@@ -80,7 +80,7 @@ juce::var paramsFor (const Globals& g, bool complex)
         params->setProperty (id, values[id]);
     return juce::var (params);
 }
-} // namespace
+}   // namespace
 
 Scene::Scene()
 {
@@ -88,17 +88,62 @@ Scene::Scene()
         row.fill (0);
 }
 
-Scene& Scene::mode (Mode m) { snapshot.mode = (int32_t) m; return *this; }
-Scene& Scene::rate (Rate r) { snapshot.rate = (int32_t) r; return *this; }
-Scene& Scene::freeHz (float hz) { snapshot.rate = (int32_t) Rate::free; snapshot.freeHz = hz; return *this; }
-Scene& Scene::octaves (int n) { snapshot.octaves = n; return *this; }
-Scene& Scene::gate (float g) { snapshot.gate = g; return *this; }
-Scene& Scene::chord (Chord c) { snapshot.chordType = (int32_t) c; return *this; }
-Scene& Scene::voicing (Voicing v) { snapshot.voicing = (int32_t) v; return *this; }
-Scene& Scene::bass (Bass b) { snapshot.bass = (int32_t) b; return *this; }
-Scene& Scene::octave (int o) { snapshot.octave = o; return *this; }
-Scene& Scene::chordRow (ChordRow r) { snapshot.chordRowType = (int32_t) r; return *this; }
-Scene& Scene::input (bool on) { snapshot.inputEnabled = on; return *this; }
+Scene& Scene::mode (Mode m)
+{
+    snapshot.mode = (int32_t) m;
+    return *this;
+}
+Scene& Scene::rate (Rate r)
+{
+    snapshot.rate = (int32_t) r;
+    return *this;
+}
+Scene& Scene::freeHz (float hz)
+{
+    snapshot.rate = (int32_t) Rate::free;
+    snapshot.freeHz = hz;
+    return *this;
+}
+Scene& Scene::octaves (int n)
+{
+    snapshot.octaves = n;
+    return *this;
+}
+Scene& Scene::gate (float g)
+{
+    snapshot.gate = g;
+    return *this;
+}
+Scene& Scene::chord (Chord c)
+{
+    snapshot.chordType = (int32_t) c;
+    return *this;
+}
+Scene& Scene::voicing (Voicing v)
+{
+    snapshot.voicing = (int32_t) v;
+    return *this;
+}
+Scene& Scene::bass (Bass b)
+{
+    snapshot.bass = (int32_t) b;
+    return *this;
+}
+Scene& Scene::octave (int o)
+{
+    snapshot.octave = o;
+    return *this;
+}
+Scene& Scene::chordRow (ChordRow r)
+{
+    snapshot.chordRowType = (int32_t) r;
+    return *this;
+}
+Scene& Scene::input (bool on)
+{
+    snapshot.inputEnabled = on;
+    return *this;
+}
 
 Scene& Scene::degrees (int row, const char* pattern)
 {
@@ -108,9 +153,21 @@ Scene& Scene::degrees (int row, const char* pattern)
     return *this;
 }
 
-Scene& Scene::chords (const char* pattern) { snapshot.cells[kChordRow] = parseRow (pattern, false); return *this; }
-Scene& Scene::steps (const char* pattern) { snapshot.cells[kStepRow] = parseRow (pattern, false); return *this; }
-Scene& Scene::roots (const char* pattern) { snapshot.cells[kRootRow] = parseRow (pattern, false); return *this; }
+Scene& Scene::chords (const char* pattern)
+{
+    snapshot.cells[kChordRow] = parseRow (pattern, false);
+    return *this;
+}
+Scene& Scene::steps (const char* pattern)
+{
+    snapshot.cells[kStepRow] = parseRow (pattern, false);
+    return *this;
+}
+Scene& Scene::roots (const char* pattern)
+{
+    snapshot.cells[kRootRow] = parseRow (pattern, false);
+    return *this;
+}
 
 Scene& Scene::lane (const char* values)
 {
@@ -235,4 +292,4 @@ juce::var documentFor (const Definition& d)
 
     return BwkPresetDocument::makeDocument (paramsFor (d.globals, complex), scenes, markers);
 }
-} // namespace presetgen
+}   // namespace presetgen

@@ -1,5 +1,8 @@
 #include "presets/SystemPresetList.h"
 
+// Definitions are laid out by hand: one grid row, lane or setting group a line.
+// clang-format off
+
 // Scene presets: the arranger off and one designed scene that loops on its own.
 namespace presetgen
 {
@@ -251,3 +254,4 @@ std::vector<Definition> scenePresets()
              tadpole(), horses(), tide(), calling(), populi(), object(), primrose(), falling() };
 }
 } // namespace presetgen
+// clang-format on

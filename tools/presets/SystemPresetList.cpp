@@ -8,8 +8,7 @@ std::vector<GeneratedPreset> allSystemPresets()
 {
     auto list = basePresets();
 
-    auto add = [&list] (const std::vector<Definition>& definitions)
-    {
+    auto add = [&list] (const std::vector<Definition>& definitions) {
         for (const auto& d : definitions)
             list.push_back ({ d.id, d.name, documentFor (d) });
     };
@@ -36,4 +35,4 @@ juce::String systemPresetsFileText()
     // The library's own file format; "\n" line ends keep the committed file diffable.
     return PresetManager::presetsArrayToJson (entries).replace ("\r\n", "\n") + "\n";
 }
-} // namespace presetgen
+}   // namespace presetgen

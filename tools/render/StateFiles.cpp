@@ -12,8 +12,7 @@ Outcome badFile (const juce::String& message) { return { exitBadFile, message };
 
 const PresetManager::Preset* findPreset (const std::vector<PresetManager::Preset>& all, const juce::String& key)
 {
-    auto first = [&all] (auto&& matches) -> const PresetManager::Preset*
-    {
+    auto first = [&all] (auto&& matches) -> const PresetManager::Preset* {
         const auto found = std::find_if (all.begin(), all.end(), matches);
         return found != all.end() ? &*found : nullptr;
     };
@@ -29,7 +28,7 @@ bool looksLikePath (const juce::String& text)
 {
     return text.containsAnyOf ("/\\") || text.endsWithIgnoreCase (".json");
 }
-} // namespace
+}   // namespace
 
 juce::String listPresets (const BrindlewickAudioProcessor& processor)
 {
@@ -61,9 +60,7 @@ Outcome applyPreset (BrindlewickAudioProcessor& processor, const juce::String& k
         return badFile (file.getFullPathName() + " is not valid JSON: " + parsed.getErrorMessage());
 
     // A document has its settings under these keys; a preset list ("presets") is not one.
-    const bool isDocument = BwkVar::isObject (document)
-                            && (BwkVar::isObject (document["params"]) || document["scenes"].isArray()
-                                || document["markers"].isArray());
+    const bool isDocument = BwkVar::isObject (document) && (BwkVar::isObject (document["params"]) || document["scenes"].isArray() || document["markers"].isArray());
     if (! isDocument)
         return badFile (file.getFullPathName() + " is not a preset document (it needs \"params\", \"scenes\" or \"markers\")");
 
@@ -94,4 +91,4 @@ Outcome saveState (BrindlewickAudioProcessor& processor, const juce::File& file)
         return badFile ("cannot write " + file.getFullPathName());
     return {};
 }
-} // namespace render
+}   // namespace render

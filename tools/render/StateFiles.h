@@ -32,4 +32,4 @@ Outcome restoreState (BrindlewickAudioProcessor& processor, const juce::File& fi
 
 // Writes the host state; the file is replaced whole or not at all.
 Outcome saveState (BrindlewickAudioProcessor& processor, const juce::File& file);
-} // namespace render
+}   // namespace render
