@@ -13,12 +13,6 @@ bool isEntryKey (const juce::Identifier& key)
 {
     return key == juce::Identifier ("id") || key == juce::Identifier ("name") || key == juce::Identifier ("description");
 }
-
-// The user file always has "\r\n" line ends, whatever the platform.
-juce::String withCrLf (const juce::String& text)
-{
-    return text.replace ("\r\n", "\n").replace ("\n", "\r\n");
-}
 }   // namespace
 
 PresetManager::PresetManager (BrindlewickAudioProcessor& p, const juce::File& userFolder)
@@ -223,10 +217,11 @@ bool PresetManager::writeUserPresetsToDisk() const
     if (! keepUnreadableUserFile())
         return false;
 
-    return BwkFiles::replaceFileContents (userFile, withCrLf (presetsArrayToJson (userPresets)));
+    // "\r\n" line ends whatever the platform.
+    return BwkFiles::replaceFileContents (userFile, presetsArrayToJson (userPresets, "\r\n"));
 }
 
-juce::String PresetManager::presetsArrayToJson (const std::vector<Preset>& list)
+juce::String PresetManager::presetsArrayToJson (const std::vector<Preset>& list, const char* lineEnd)
 {
     juce::Array<juce::var> entries;
     for (const auto& preset : list)
@@ -247,5 +242,10 @@ juce::String PresetManager::presetsArrayToJson (const std::vector<Preset>& list)
 
     auto* root = new juce::DynamicObject();
     root->setProperty ("presets", entries);
-    return juce::JSON::toString (juce::var (root), false, 15);
+    // Written with the line ends wanted rather than converted afterwards: replacing
+    // in a string of a few hundred kilobytes is slow.
+    juce::MemoryOutputStream out;
+    out.setNewLineString (lineEnd);
+    juce::JSON::writeToStream (out, juce::var (root), false, 15);
+    return out.toUTF8();
 }

@@ -64,8 +64,9 @@ public:
     static juce::Array<juce::var> readPresetsArray (const juce::String& text);
 
     // The file text for a list: {"presets": [ {"id", "name", "description", then the
-    // payload's other keys in order}, ... ]}, in the framework's multi-line JSON.
-    static juce::String presetsArrayToJson (const std::vector<Preset>& list);
+    // payload's other keys in order}, ... ]}, in the framework's multi-line JSON
+    // with the given line ends.
+    static juce::String presetsArrayToJson (const std::vector<Preset>& list, const char* lineEnd = "\r\n");
 
     // Eight lower-case hex digits from the shared system random generator.
     static juce::String generateId();

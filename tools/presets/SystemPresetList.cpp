@@ -33,6 +33,6 @@ juce::String systemPresetsFileText()
     }
 
     // The library's own file format; "\n" line ends keep the committed file diffable.
-    return PresetManager::presetsArrayToJson (entries).replace ("\r\n", "\n") + "\n";
+    return PresetManager::presetsArrayToJson (entries, "\n") + "\n";
 }
 }   // namespace presetgen
