@@ -136,7 +136,9 @@ TEST (MarkerBarPosition, FormatsAndClamps)
     };
 
     for (const auto& [step, text] : cases)
+    {
         EXPECT_EQ (formatBarPosition (step), juce::String (text)) << "step " << step;
+    }
 }
 
 //==============================================================================
@@ -145,11 +147,17 @@ TEST (MarkerPlaying, LatestMarkerWinsAndHighestSlotOnTies)
     const auto c = tiedCollection();
 
     for (int cell = 0; cell < 16; ++cell)
+    {
         EXPECT_EQ (playingMarkerSlotAtCell (c, cell), 0) << cell;
+    }
     for (int cell = 16; cell < 32; ++cell)
+    {
         EXPECT_EQ (playingMarkerSlotAtCell (c, cell), 3) << cell;
+    }
     for (int cell : { 32, 33, 63, 255, 1000 })
+    {
         EXPECT_EQ (playingMarkerSlotAtCell (c, cell), 1) << cell;
+    }
 
     EXPECT_EQ (playingMarkerSlotAtCell (c, -1), -1);
     EXPECT_EQ (playingSceneTargetAtCell (c, -1), -1);
@@ -261,7 +269,11 @@ TEST (MarkerValueLists, GateAndSwingValuesMatchTheirLabels)
     ASSERT_EQ (swing.size(), (int) swingChoiceValues.size());
 
     for (int i = 0; i < gate.size(); ++i)
+    {
         EXPECT_EQ (gateChoiceValues[(size_t) i], (float) (gate[i].getIntValue() / 100.0)) << gate[i];
+    }
     for (int i = 0; i < swing.size(); ++i)
+    {
         EXPECT_EQ (swingChoiceValues[(size_t) i], (float) (swing[i].getIntValue() / 100.0)) << swing[i];
+    }
 }

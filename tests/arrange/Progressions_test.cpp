@@ -39,7 +39,9 @@ TEST (Progressions, PickForCountOutsideTheTableIsNull)
 {
     juce::Random random (1);
     for (int count : { -1, 0, 1, 9, 100 })
+    {
         EXPECT_EQ (pickForCount (count, random), nullptr) << count;
+    }
 }
 
 TEST (Progressions, PickForCountIsUniformOverRecordsOfThatLength)
@@ -78,7 +80,9 @@ TEST (Progressions, SubstituteNeverAtChanceZero)
     juce::Random random (7);
     for (int i = 0; i < 2000; ++i)
         for (int degree = 0; degree < 7; ++degree)
+        {
             ASSERT_EQ (maybeSubstitute (degree, 6, 6, random, 0.0f), degree);
+        }
 }
 
 TEST (Progressions, SubstituteAtChanceOne)
@@ -100,8 +104,10 @@ TEST (Progressions, SubstituteAtChanceOne)
     juce::Random random (11);
     for (const auto& r : rows)
         for (int i = 0; i < 50; ++i)
+        {
             ASSERT_EQ (maybeSubstitute (r.degree, r.previous, r.next, random, 1.0f), r.expected)
                 << r.degree << " between " << r.previous << " and " << r.next;
+        }
 }
 
 TEST (Progressions, SubstituteDrawsThePickEvenWithOneCandidate)

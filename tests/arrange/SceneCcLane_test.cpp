@@ -115,7 +115,9 @@ TEST (SceneCcLane, ShapesAreAllUsed)
         ++counts[(size_t) probe.nextInt (5)];
     }
     for (int c : counts)
+    {
         EXPECT_GT (c, 800);
+    }
 }
 
 TEST (SceneCcLane, DriftMovesInSmallSteps)
@@ -129,7 +131,9 @@ TEST (SceneCcLane, DriftMovesInSmallSteps)
         const auto lane = laneFor (seed, 74);
         ASSERT_EQ (lane[0], toMidi (y0));
         for (size_t i = 1; i < lane.size(); ++i)
+        {
             ASSERT_LE (std::abs (lane[i] - lane[i - 1]), 20) << "a step of at most 0.3 of the half range";
+        }
     }
 }
 
@@ -200,7 +204,9 @@ TEST (SceneCcLane, AccentsFallOnTheBeatWithAlternatingPolarity)
                 ASSERT_EQ (next, toMidi (accents[(size_t) k] * decay)) << "echo of accent " << k;
             }
             else
+            {
                 ASSERT_TRUE (next >= 50 && next <= 77) << next;
+            }
 
             const bool low = flipped && (k % 2) == 1;
             if (low)
@@ -208,7 +214,9 @@ TEST (SceneCcLane, AccentsFallOnTheBeatWithAlternatingPolarity)
                 ASSERT_LE (v, 20) << "accent " << k;
             }
             else
+            {
                 ASSERT_GE (v, 107) << "accent " << k;
+            }
         }
     }
 }

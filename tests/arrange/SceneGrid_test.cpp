@@ -57,7 +57,9 @@ namespace
             ASSERT_GE (cells[2][(size_t) step], 0) << where;
             ASSERT_LE (cells[2][(size_t) step], std::clamp (degreeCount, 1, 7)) << where;
             for (int row = 3; row < kGridRows; ++row)
+            {
                 ASSERT_LE (cells[(size_t) row][(size_t) step], 1) << where;
+            }
         }
     }
 
@@ -186,7 +188,9 @@ TEST (SceneStepPlan, RandomTemplateDrawsTwicePerStep)
         applyTemplate (plan, 5, 4, random);
 
         for (int l = 0; l < 4; ++l)
+        {
             ASSERT_EQ (plan[(size_t) l], PlanKind::chord) << "steps before the start stay";
+        }
 
         for (int l = 4; l < 16; ++l)
         {
@@ -380,7 +384,9 @@ TEST (SceneGridDegrees, FewerDegreesAreUniform)
 
     ASSERT_GT (total, 10000);
     for (int v = 1; v <= 5; ++v)
+    {
         EXPECT_NEAR (counts[(size_t) v] / (double) total, 0.2, 0.015) << "degree " << v;
+    }
 }
 
 TEST (SceneGridDegrees, StepwiseMotionWraps)
@@ -394,5 +400,7 @@ TEST (SceneGridDegrees, StepwiseMotionWraps)
     };
 
     for (const auto& r : rows)
+    {
         EXPECT_EQ (wrapDegree (r.degree, r.count), r.expected) << r.degree << " in " << r.count;
+    }
 }

@@ -37,13 +37,19 @@ namespace
             const auto it = got.find (value);
             const double share = it == got.end() ? 0.0 : it->second;
             if (weights[i] == 0)
+            {
                 EXPECT_EQ (share, 0.0) << what << " " << value << " has weight 0";
+            }
             else
+            {
                 EXPECT_NEAR (share, weights[i] / (double) total, tolerance) << what << " " << value;
+            }
         }
 
         for (const auto& [value, share] : got)
+        {
             EXPECT_TRUE (value >= firstValue && value < firstValue + (int) N) << what << " gave " << value;
+        }
     }
 
     // Reads and writes a grid for stirOneColumn.
@@ -107,7 +113,9 @@ TEST (ScenePickDegree, FewerDegreesAreUniformWhateverTheSpice)
 
     for (int count : { 0, -4 })
         for (int i = 0; i < 100; ++i)
+        {
             ASSERT_EQ (pickDegree (random, 0.5f, count), 1);
+        }
 }
 
 TEST (ScenePickDegree, OneDrawPerPick)
@@ -128,7 +136,9 @@ TEST (ScenePickRoot, FromOffFavoursTheNaturalRoots)
     expectShares (shares (128000, [&] { return pickMusicalRoot (0, random); }), kPitchBase, 1, 0.004, "root from Off");
 
     for (int i = 0; i < 1000; ++i)
+    {
         ASSERT_NE (pickMusicalRoot (-5, random), 0);
+    }
 }
 
 TEST (ScenePickRoot, FromGFavoursAFifthAway)
@@ -152,7 +162,9 @@ TEST (ScenePickRoot, NeverOffNeverTheCurrentRoot)
         }
 
     for (int i = 0; i < 3000; ++i)
+    {
         ASSERT_NE (pickMusicalRoot (40, random), 12) << "clamped to B";
+    }
 }
 
 //==============================================================================
@@ -198,7 +210,9 @@ TEST (ScenePickOverride, KindsFollowTheirWeights)
 
     ASSERT_EQ (got.size(), expected.size());
     for (const auto& [kind, share] : expected)
+    {
         EXPECT_NEAR (got.at (kind), share, 0.006) << "kind " << kind;
+    }
 }
 
 TEST (ScenePickOverride, ValuesAreValidAndZeroWeightsNeverProposed)
@@ -369,7 +383,9 @@ TEST (SceneStir, ColumnsAreClampedAndOnlyRowTwoGetsDegrees)
     }
 
     for (int col = 1; col < 16; ++col)
+    {
         EXPECT_NEAR (hits[(size_t) col] / 16000.0, 1.0 / 16.0, 0.01) << col;
+    }
 }
 
 TEST (SceneStir, DegreeComesFromPickDegreeAfterTheKindDraw)

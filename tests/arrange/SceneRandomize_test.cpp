@@ -142,7 +142,9 @@ TEST (SceneRandomizeArp, DistributionsAtFullSpice)
     }
 
     for (size_t m = 0; m < 16; ++m)
+    {
         EXPECT_NEAR (modes[m] / (double) draws, kModeSpiceAnchors[m].c / 101.0, 0.005) << "mode " << m;
+    }
 
     EXPECT_NEAR (rates[3] / (double) draws, 0.95, 0.005);
     EXPECT_NEAR (rates[6] / (double) draws, 0.04, 0.003);
@@ -151,7 +153,9 @@ TEST (SceneRandomizeArp, DistributionsAtFullSpice)
 
     const double octaveShares[] = { 0.0, 0.4, 0.4, 0.15, 0.05, 0.0, 0.0 };
     for (size_t o = 0; o < 7; ++o)
+    {
         EXPECT_NEAR (octaves[o] / (double) draws, octaveShares[o], 0.006) << o << " octaves";
+    }
 
     EXPECT_NEAR (longGates / (double) draws, 0.5, 0.01);
 }
@@ -221,17 +225,25 @@ TEST (SceneRandomizeInput, ChordOffAlwaysKeepsABass)
     EXPECT_NEAR (bassWhenOff[1] / (double) chordTypes[0], 0.9, 0.03);
 
     for (size_t c = 0; c < 10; ++c)
+    {
         EXPECT_NEAR (chordTypes[c] / (double) draws, kChordTypeSpiceAnchors[c].a / 100.0, 0.004) << "chord " << c;
+    }
 
     const double bassShares[] = { 0.5, 0.4, 0.025, 0.025, 0.025, 0.025 };
     for (size_t b = 0; b < 6; ++b)
+    {
         EXPECT_NEAR (bass[b] / (double) draws, bassShares[b], 0.006) << "bass " << b;
+    }
 
     const double octaveShares[] = { 0.005, 0.08, 0.85, 0.06, 0.005 };   // -2 .. +2
     for (size_t o = 0; o < 5; ++o)
+    {
         EXPECT_NEAR (octave[o] / (double) draws, octaveShares[o], 0.004) << "octave " << (int) o - 2;
+    }
 
     const double voicingShares[] = { 0.8, 0.15, 0.01, 0.01, 0.01, 0.01, 0.01 };
     for (size_t v = 0; v < 7; ++v)
+    {
         EXPECT_NEAR (voicing[v] / (double) draws, voicingShares[v], 0.004) << "voicing " << v;
+    }
 }

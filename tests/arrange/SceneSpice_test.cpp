@@ -127,7 +127,9 @@ TEST (SceneSpiceCurves, ValuesAlongTheKnob)
     };
 
     for (const auto& r : rows)
+    {
         EXPECT_NEAR (r.curve (r.spice), r.expected, 1.0e-4f) << r.name << " at " << r.spice;
+    }
 }
 
 TEST (SceneSpiceCurves, DegreeChanceIsAThirdOnTheDownbeat)

@@ -69,14 +69,18 @@ TEST (Structures, TablesSumToTheirTotals)
     EXPECT_EQ (total (kL4), 20);
 
     for (const auto& e : kL4)
+    {
         EXPECT_TRUE (isCanonical (e.letters)) << e.letters;
+    }
 }
 
 TEST (Structures, OneSectionOrFewerIsA)
 {
     juce::Random random (5);
     for (int sections : { -3, 0, 1 })
+    {
         EXPECT_EQ (pickStructure (sections, random), "A") << sections;
+    }
 
     juce::Random untouched (5);
     EXPECT_EQ (random.getSeed(), untouched.getSeed()) << "no draws for a single section";
@@ -95,8 +99,10 @@ TEST (Structures, WeightedPickMatchesTablesForTwoToFour)
 
         EXPECT_EQ (hits.size(), table.size()) << sections;
         for (const auto& e : table)
+        {
             EXPECT_NEAR (hits[e.letters] / (double) draws, e.weight / (double) total, 0.012)
                 << e.letters;
+        }
     };
 
     check (2, kL2, 7);
@@ -187,5 +193,7 @@ TEST (Structures, NumDistinctLetters)
     };
 
     for (const auto& [s, n] : cases)
+    {
         EXPECT_EQ (numDistinctLetters (s), n) << s;
+    }
 }

@@ -217,7 +217,9 @@ TEST_F (EmissionTest, FlushStopsEveryStartedNoteEvenTwice)
     const auto out = collect (midi);
     EXPECT_EQ (out, (std::vector<Out> { { 0, false, 60 }, { 0, false, 60 } }));
     for (const auto m : midi)
+    {
         EXPECT_EQ (m.getMessage().getChannel(), 16);
+    }
     EXPECT_FALSE (engine.hasSoundingNotes());
     EXPECT_TRUE (engine.getPendingOffs().empty());
 }

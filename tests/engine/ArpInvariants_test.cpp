@@ -271,7 +271,9 @@ TEST (ArpInvariants, WalksSurviveChordsChangingSizeUnderTheirCursor)
                 // Leftovers may play higher octaves for a while (at most one pass of the old
                 // walk), but the cursor settles.
                 for (int step = 0; step < 3 * from * octaves + 3 * to * newOctaves + 2; ++step)
+                {
                     ASSERT_TRUE (isMidi (AP::nextArpNote (cursor, after, mode, newOctaves, walkRandom)));
+                }
 
                 ASSERT_TRUE (cursorWithinWalk (cursor, to, newOctaves)) << "mode " << mode << " " << from << "->" << to;
             }
@@ -289,7 +291,9 @@ TEST (ArpInvariants, HugeCursorValuesAndWalksStayDefined)
             ArpStepCursor cursor { value, value, value, value, value > 0 };
 
             for (int step = 0; step < 3; ++step)
+            {
                 EXPECT_TRUE (isMidi (AP::nextArpNote (cursor, chord, mode, 3, random)));
+            }
 
             ArpStepCursor fresh;
             EXPECT_EQ (AP::nextArpNote (fresh, chord, mode, std::numeric_limits<int>::max(), random), -1);

@@ -18,7 +18,9 @@ TEST (ArpScales, DistinctDegreeCountPerScaleWithOutOfRangeIndexesClamped)
     };
 
     for (const auto& [scale, expected] : cases)
+    {
         EXPECT_EQ (AP::numUniqueScaleDegrees (scale), expected) << "scale " << scale;
+    }
 }
 
 TEST (ArpScales, ExtendedOffsetsWrapEverySevenDegreesForEveryScale)
@@ -33,7 +35,9 @@ TEST (ArpScales, ExtendedOffsetsWrapEverySevenDegreesForEveryScale)
     };
 
     for (const auto& c : cases)
+    {
         EXPECT_EQ (AP::extendedScaleOffset (c.scale, c.degree), c.expected) << c.scale << "/" << c.degree;
+    }
 }
 
 TEST (ArpScales, FindScaleDegree)
@@ -50,7 +54,9 @@ TEST (ArpScales, FindScaleDegree)
     };
 
     for (const auto& c : cases)
+    {
         EXPECT_EQ (AP::findScaleDegree (c.note, c.root, c.scale), c.expected) << c.note << " in " << c.root;
+    }
 }
 
 struct ShiftCase
@@ -123,7 +129,9 @@ TEST (ArpScales, BassVoiceCounts)
     const int expected[] { 0, 1, 2, 1, 2, 1 };
 
     for (int bass = 0; bass < AP::kNumBassOptions; ++bass)
+    {
         EXPECT_EQ (AP::bassVoiceCount (bass), expected[bass]);
+    }
 
     EXPECT_EQ (AP::bassVoiceCount (-1), 0);
     EXPECT_EQ (AP::bassVoiceCount (6), 0);

@@ -22,7 +22,9 @@ TEST (ArpStepCodes, DefaultGridPlaysAnArpNoteOnEveryStep)
     const auto steps = ArpSequenceState::buildSteps (defaultGridCells());
 
     for (const auto& codes : steps)
+    {
         EXPECT_EQ (codes, (Codes { kStepCodeArp, 0, 0, 0, 0, 0 }));
+    }
 }
 
 TEST (ArpStepCodes, CodesFollowRowOrder)

@@ -256,7 +256,9 @@ TEST_F (TimelineTest, SimultaneousNotesShareAnOnset)
     const auto& buffer = render (in);
     ASSERT_EQ (buffer.events.size(), 3u * (size_t) buffer.lengthSteps);
     for (size_t i = 0; i < buffer.events.size(); ++i)
+    {
         EXPECT_EQ (buffer.events[i].onsetIndex, (int) (i / 3));
+    }
     EXPECT_EQ (buffer.onsetCount, buffer.lengthSteps);
 }
 

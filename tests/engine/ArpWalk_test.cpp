@@ -117,7 +117,9 @@ TEST (ArpWalk, EmptyChordOrNoOctavesLeavesEverythingAlone)
 TEST (ArpWalk, SingleNoteOneOctaveIsThatNoteInEveryMode)
 {
     for (int mode = 0; mode < AP::kNumArpModes; ++mode)
+    {
         EXPECT_EQ (walk (mode, Notes { 62 }, 1, 10), Notes (10, 62)) << "mode " << mode;
+    }
 }
 
 TEST (ArpWalk, NotesAboveTheTopClampTo127)
@@ -153,9 +155,13 @@ TEST (ArpWalk, RandomIsReproducibleFromTheSeedAndCoversTheWalk)
 
     const Notes positions { 60, 64, 67, 71, 72, 76, 79, 83 };
     for (const auto note : positions)
+    {
         EXPECT_NE (std::find (first.begin(), first.end(), note), first.end()) << note;
+    }
     for (const auto note : first)
+    {
         EXPECT_NE (std::find (positions.begin(), positions.end(), note), positions.end()) << note;
+    }
 
     ArpStepCursor cursor;
     juce::Random random (7);

@@ -181,8 +181,10 @@ TEST_F (Vst3HostCheck, StateSurvivesSavingAndRestoringThroughTheWrapper)
 
     const auto& fresh = restored->getParameters();
     for (size_t i = 0; i < expectedParameters().size(); ++i)
+    {
         EXPECT_EQ (fresh[(int) i]->getCurrentValueAsText(), parameters[(int) i]->getCurrentValueAsText())
             << fresh[(int) i]->getName (100);
+    }
 
     // Saving the restored instance gives the same state back.
     juce::MemoryBlock again;

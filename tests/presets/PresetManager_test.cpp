@@ -340,7 +340,9 @@ TEST_F (PresetManagerTest, AFreshProcessorStartsFromDefault)
     ASSERT_TRUE (reference->presets.applyById ("0ea384eb"));
 
     for (const auto* id : Processor::kPresetParamIDs)
+    {
         EXPECT_NEAR (test::normalisedValue (*fresh, id), test::normalisedValue (*reference, id), 1.0e-6f) << id;
+    }
     const auto freshDoc = fresh->capturePresetState();
     const auto referenceDoc = reference->capturePresetState();
     EXPECT_EQ (juce::JSON::toString (freshDoc["scenes"]), juce::JSON::toString (referenceDoc["scenes"]));

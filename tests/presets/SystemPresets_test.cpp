@@ -210,7 +210,9 @@ TEST_F (SystemPresetsTest, ArrangerPresetsSwitchSeveralScenesAndScenePresetsDesi
         {
             EXPECT_EQ (p->markers.numActive(), 1);
             for (int s = 1; s < 16; ++s)
+            {
                 EXPECT_EQ (p->scenes[(size_t) s], SceneSnapshot {}) << "scene " << s;
+            }
         }
     }
 }

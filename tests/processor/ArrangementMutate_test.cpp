@@ -182,9 +182,13 @@ TEST_F (MutateArrangementTest, NudgeAndResetFollowTheirWeightsAndStayInRange)
         }
 
         for (const auto& [result, count] : counts)
+        {
             EXPECT_TRUE (c.expected.count (result) > 0) << "from " << c.start << " to " << result;
+        }
         for (const auto& [result, share] : c.expected)
+        {
             EXPECT_NEAR (counts[result] / (double) runs, share, 0.05) << "from " << c.start << " to " << result;
+        }
     }
 }
 

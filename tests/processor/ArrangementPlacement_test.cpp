@@ -75,7 +75,9 @@ TEST (MarkerPlacement, ClearsEveryAddedSlotAndLeavesMarkerOne)
 
     EXPECT_EQ (markers[0], marker1);
     for (int slot = 1; slot < BwkMarkers::kNumMarkerSlots; ++slot)
+    {
         EXPECT_EQ (markers[slot], BwkMarkers::ArpMarker {}) << "slot " << slot;
+    }
 }
 
 TEST (MarkerPlacement, LongAndMidLoopsFollowTheDrawOrder)

@@ -289,7 +289,9 @@ TEST_F (RandomizeMarkersTest, DegreesOnlyOnAnEmptyArrangementPlacesMarkersOnTheF
         EXPECT_EQ (processor.markers[slot].actions.size(), 1u);
     }
     for (int slot = 0; slot < 4; ++slot)
+    {
         EXPECT_TRUE (degree (slot) >= 0 && degree (slot) <= 6);
+    }
 
     EXPECT_EQ (processor.scenes, scenes);
     EXPECT_EQ (allParameters(), parameters) << "degrees only touches no lane, swing or key";
@@ -346,6 +348,8 @@ TEST_F (RandomizeMarkersTest, ScenesOnlyPlacesMarkersWhenOnlyMarkerOneExists)
 
     EXPECT_EQ (activePositions (processor.markers), (std::vector<int> { 0, 16, 32, 48 }));
     for (int slot = 0; slot < 4; ++slot)
+    {
         EXPECT_EQ (degree (slot), 0) << "scenes only leaves degrees alone";
+    }
 }
 } // namespace

@@ -91,9 +91,13 @@ TEST (AudioThreadAllocation, SteadyStateBlocksDoNotAllocateOrLock)
         // No locks either, except those JUCE's Synthesiser takes internally for the
         // audition synth (only this thread ever takes them, so they never wait).
         if (! c.synth)
+        {
             EXPECT_EQ (locks, 0u);
+        }
         if (c.synth)
+        {
             EXPECT_GT (host.audio.getMagnitude (0, host.audio.getNumSamples()) + p.synth.getNumSoundingVoices(), 0.0f);
+        }
     }
 }
 } // namespace

@@ -29,13 +29,19 @@ void expectSceneInRange (const SceneSnapshot& s, const std::string& where)
         {
             const int v = s.cells[(size_t) r][(size_t) c];
             if (r < kDegreeRowCount)
+            {
                 EXPECT_TRUE (v >= 0 && v <= kDegreeOctave) << "row " << r << " step " << c << " = " << v;
+            }
             else
+            {
                 EXPECT_TRUE (v == 0 || v == 1) << "row " << r << " step " << c << " = " << v;
+            }
         }
 
     for (const auto v : s.ccLane)
+    {
         EXPECT_TRUE (v >= -1 && v <= 127) << v;
+    }
 }
 
 void expectMarkersInRange (const BwkMarkers::MarkerCollection& markers)
@@ -54,7 +60,9 @@ void expectMarkersInRange (const BwkMarkers::MarkerCollection& markers)
                 EXPECT_TRUE (a.paramValue >= 0 && a.paramValue < BwkMarkers::numValuesFor (a.paramKind));
             }
             if (a.action == 3 || a.action == 0)
+            {
                 EXPECT_TRUE (a.transposeAmount >= 0 && a.transposeAmount <= 6) << a.transposeAmount;
+            }
             EXPECT_TRUE (a.transposeUnit == 0 || a.transposeUnit == 1);
         }
     }

@@ -55,10 +55,14 @@ void expectWithinLimits (const BrindlewickAudioProcessor& p)
     }
 
     for (const auto v : p.liveGrid.loadCcLane())
+    {
         EXPECT_TRUE (v >= -1 && v <= 127) << v;
+    }
     for (const auto& scene : p.scenes)
         for (const auto v : scene.ccLane)
+        {
             EXPECT_TRUE (v >= -1 && v <= 127) << v;
+        }
 }
 
 void mutate (juce::XmlElement& e, juce::Random& r)

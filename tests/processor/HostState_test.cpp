@@ -233,7 +233,9 @@ TEST_F (HostStateTest, StatesWithoutPerSceneChordRowsGiveEverySceneTheParameter)
 
     const auto p = restoredFrom (*xml);
     for (int i = 0; i < 16; ++i)
+    {
         EXPECT_EQ (p->scenes[(size_t) i].chordRowType, 3) << i;
+    }
 }
 
 TEST_F (HostStateTest, MissingAttributesOfASceneKeepTheField)
@@ -408,7 +410,9 @@ TEST_F (HostStateTest, AMarkerKeepsTheFirstSixAcceptedActions)
     ASSERT_EQ (actions.size(), 6u);
     const int amounts[] { 0, 2, 3, 4, 5, 6 };
     for (size_t i = 0; i < 6; ++i)
+    {
         EXPECT_EQ (actions[i].transposeAmount, amounts[i]) << i;
+    }
 }
 
 TEST_F (HostStateTest, OlderMarkersCarryTheirOneActionThemselves)

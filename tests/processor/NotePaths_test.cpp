@@ -202,7 +202,9 @@ TEST_F (NotePathsTest, ChordModeVelocityIsTheHeldAverage)
     for (const auto& m : out)
     {
         if (m.message.isNoteOn())
+        {
             EXPECT_EQ (m.message.getVelocity(), 60);
+        }
     }
 
     host.setParameter (P::GLOBAL_VELOCITY_MODE_ID, 1.0f);
@@ -212,7 +214,9 @@ TEST_F (NotePathsTest, ChordModeVelocityIsTheHeldAverage)
     for (const auto& m : fixed)
     {
         if (m.message.isNoteOn())
+        {
             EXPECT_EQ (m.message.getVelocity(), 100);
+        }
     }
 }
 
@@ -249,7 +253,9 @@ TEST_F (NotePathsTest, ChannelChangeSilencesTheOldChannelFirst)
     for (const auto& m : out)
     {
         if (m.message.isNoteOn())
+        {
             EXPECT_EQ (m.message.getChannel(), 5);
+        }
     }
 }
 

@@ -198,7 +198,9 @@ TEST_F (ParameterLayoutTest, PresetAndListenerTables)
                               "arpcomplex", "arpswing", "arpcclanenumber", "arparrangerenabled" };
     ASSERT_EQ (P::kPresetParamIDs.size(), std::size (presetIds));
     for (size_t i = 0; i < std::size (presetIds); ++i)
+    {
         EXPECT_STREQ (P::kPresetParamIDs[i], presetIds[i]);
+    }
 
     EXPECT_EQ (P::kNumScenes, 16);
 
@@ -212,7 +214,9 @@ TEST_F (ParameterLayoutTest, PresetAndListenerTables)
     }
     EXPECT_EQ (listened.size(), 22u);
     for (const auto* id : { "theme", "synthcutoff", "arpspice", "arprandomize", "arpmutate", "latch", "autoplay", "midichannel" })
+    {
         EXPECT_EQ (listened.count (id), 0u) << id;
+    }
 }
 
 TEST_F (ParameterLayoutTest, ListenedParametersMarkTheLoopForRenderingOthersDoNot)

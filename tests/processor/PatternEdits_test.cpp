@@ -79,7 +79,9 @@ TEST_F (PatternEditTest, ShiftRotatesAllSixteenStepsWhateverTheStepLength)
         {
             const auto from = (size_t) (((step - c.delta) % 16 + 16) % 16);
             for (size_t row = 0; row < (size_t) kGridRows; ++row)
+            {
                 EXPECT_EQ (cells[row][(size_t) step], numberedCells()[row][from]) << "delta " << c.delta << " step " << step;
+            }
             EXPECT_EQ (lane[(size_t) step], numberedLane()[from]) << "delta " << c.delta << " step " << step;
         }
     }
@@ -123,7 +125,9 @@ TEST_F (PatternEditTest, ReverseMirrorsOnlyTheStepsInsideTheLength)
         {
             const auto from = (size_t) (step < length ? length - 1 - step : step);
             for (size_t row = 0; row < (size_t) kGridRows; ++row)
+            {
                 EXPECT_EQ (cells[row][(size_t) step], numberedCells()[row][from]) << "length " << length << " step " << step;
+            }
             EXPECT_EQ (lane[(size_t) step], numberedLane()[from]) << "length " << length << " step " << step;
         }
         EXPECT_EQ (log.last().first, "Reversed");
@@ -199,7 +203,9 @@ TEST_F (PatternEditTest, CopyThenPasteBringsThePatternBack)
     EXPECT_EQ (processor.liveGrid.loadCcLane(), numberedLane());
     auto pasted = allParameters();
     for (const auto& [id, value] : copied)
+    {
         EXPECT_FLOAT_EQ (pasted[id], parameters.at (id)) << id;
+    }
     EXPECT_FLOAT_EQ (raw (P::ARP_SWING_ID), 0.4f) << "swing is not part of a pattern";
     EXPECT_NEAR (raw (P::ARP_FREE_HZ_ID), 9.0f, 0.01f);
 

@@ -190,7 +190,9 @@ TEST_F (MutatePatternTest, GridMovesStayInsideTheStepLength)
         const auto cells = processor.liveGrid.loadCells();
         for (size_t row = 0; row < (size_t) kGridRows; ++row)
             for (size_t step = 5; step < (size_t) kGridSteps; ++step)
+            {
                 ASSERT_EQ (cells[row][step], defaultGridCells()[row][step]) << "row " << row << " step " << step;
+            }
     }
 }
 

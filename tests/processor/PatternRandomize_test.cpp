@@ -150,9 +150,13 @@ TEST_F (RandomizePatternTest, PlusModulationAtHighSpiceUsuallyPicksATarget)
 
         // A lane without a target is emptied; with one it is shaped.
         if (target == -2)
+        {
             EXPECT_EQ (processor.liveGrid.loadCcLane(), defaultCcLane());
+        }
         else
+        {
             EXPECT_NE (processor.liveGrid.loadCcLane(), defaultCcLane());
+        }
     }
 
     const int chosen = runs - targets[-2];
@@ -204,7 +208,9 @@ TEST_F (RandomizePatternTest, GridDegreesFitTheScaleAfterAKeyChange)
         const auto cells = processor.liveGrid.loadCells();
         for (int row = 0; row < 3; ++row)
             for (const int v : cells[(size_t) row])
+            {
                 EXPECT_TRUE (v == 0 || v <= count) << "degree " << v << " with " << count << " degrees";
+            }
     }
 
     EXPECT_GT (narrowScales, 3) << "some runs must have moved to a pentatonic or six-note scale";
@@ -275,6 +281,8 @@ TEST (ChordRowForDraw, FollowsTheThresholds)
     };
 
     for (const auto& c : cases)
+    {
         EXPECT_EQ (BwkPattern::chordRowForDraw (c.v, c.chordType), c.expected) << c.v << ", chord type " << c.chordType;
+    }
 }
 } // namespace

@@ -84,7 +84,9 @@ TEST (PresetDocumentHostileInput, ValuesOfAnyTypeStayWithinLimits)
         }
         for (const auto& scene : target->scenes)
             for (const auto v : scene.ccLane)
+            {
                 EXPECT_TRUE (v >= -1 && v <= 127) << v;
+            }
 
         // What was loaded captures and loads again.
         target->applyPresetState (juce::JSON::parse (juce::JSON::toString (target->capturePresetState())));
@@ -116,7 +118,9 @@ TEST (PresetDocumentHostileInput, DamagedPresetFilesGiveWhatCanBeRead)
         ASSERT_TRUE (p->presets.userPresetsFile().replaceWithText (damaged));
         p->presets.reload();
         for (const auto& preset : p->presets.allPresets)
+        {
             EXPECT_TRUE (preset.name.isNotEmpty());
+        }
         if (! p->presets.allPresets.empty())
             p->presets.applyByIndex ((int) p->presets.allPresets.size() - 1);
     }

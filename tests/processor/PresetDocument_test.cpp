@@ -53,7 +53,9 @@ TEST (PresetCellLists, WriteAndRead)
         { "-1,-1,127", Row { -1, -1, 127 } },
     };
     for (const auto& c : cases)
+    {
         EXPECT_EQ (BwkPresetDocument::cellsCsvToRow (c.text), c.expected) << "'" << c.text << "'";
+    }
 
     juce::Random r (8);
     for (int i = 0; i < 50; ++i)
@@ -89,7 +91,9 @@ TEST_F (PresetDocumentTest, RandomStatesComeBackThroughJsonText)
         b->applyPresetState (juce::JSON::parse (text));
 
         for (const auto* id : Processor::kPresetParamIDs)
+        {
             EXPECT_NEAR (test::normalisedValue (*b, id), test::normalisedValue (*a, id), 1.0e-5f) << id;
+        }
 
         EXPECT_EQ (b->currentSceneIndex, 0);
         const auto restored = effectiveScenes (*b);
@@ -193,7 +197,9 @@ TEST_F (PresetDocumentTest, OlderDocumentsGiveEverySceneTheGlobalChordRow)
     EXPECT_EQ (p->scenes[0].chordRowType, 3);
     EXPECT_EQ (p->scenes[1].chordRowType, 6);
     for (int i = 2; i < 16; ++i)
+    {
         EXPECT_EQ (p->scenes[(size_t) i].chordRowType, 3) << i;
+    }
 }
 
 TEST_F (PresetDocumentTest, MissingSceneFieldsReadAsFalseOrZero)
@@ -268,7 +274,9 @@ TEST_F (PresetDocumentTest, PlayerAndHostSettingsAreNeverChanged)
                                                 "arplength": "7", "arpcomplex": 1}})"));
 
     for (size_t i = 0; i < before.size(); ++i)
+    {
         EXPECT_EQ (test::normalisedValue (*p, untouched[i]), before[i]) << untouched[i];
+    }
 
     // Any other parameter may be set, strings reading as their integer value.
     EXPECT_EQ (p->intValue (Processor::GLOBAL_MIDI_CHANNEL_ID), 5);

@@ -415,7 +415,9 @@ TEST (AuditionSynthFade, WhileOffAndFadedOutNothingIsTouchedOrPlayed)
 
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < 128; ++i)
+        {
             ASSERT_EQ (buffer.getSample (ch, i), 0.25f);
+        }
 
     EXPECT_EQ (synth.getNumSoundingVoices(), 0);
     EXPECT_EQ (synth.getModulation().cutoff, 0.5f) << "controllers are not read while idle";

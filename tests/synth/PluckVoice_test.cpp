@@ -476,7 +476,9 @@ TEST (PluckVoiceChordMode, HeldChordNoteSustainsAtSevenTenthsUntilReleased)
 
     // Once both have reached the sustain they are the same, whatever their decay.
     for (int ch = 0; ch < 2; ++ch)
+    {
         EXPECT_LT (maxAbsDifference (shortDecay.output[(size_t) ch], otherDecay.output[(size_t) ch], shortDecay.seconds (0.21), shortDecay.length()), 1.0e-7);
+    }
 
     EXPECT_GT (rms (shortDecay.output[0], shortDecay.seconds (1.4), shortDecay.seconds (1.5)), 1.0e-3);
 
@@ -541,10 +543,14 @@ TEST (PluckVoiceSound, PlaysEveryNoteOnEveryChannelAndOnlyPluckVoicesTakeIt)
     StandalonePluckVoice voice;
 
     for (int note : { 0, 64, 127 })
+    {
         EXPECT_TRUE (sound.appliesToNote (note));
+    }
 
     for (int channel : { 1, 10, 16 })
+    {
         EXPECT_TRUE (sound.appliesToChannel (channel));
+    }
 
     struct OtherSound : juce::SynthesiserSound
     {

@@ -242,6 +242,8 @@ TEST_F (RenderToolTest, HelpListsTheOptions)
     const auto run = runTool ({ "--help" });
     EXPECT_EQ (run.exitCode, 0);
     for (const auto* option : { "--notes", "--set", "--midi", "--events", "--dump-loop", "--preset", "--bars" })
+    {
         EXPECT_TRUE (run.output.contains (option)) << option;
+    }
 }
 } // namespace
