@@ -79,8 +79,7 @@ BENCHMARK (BM_ProcessBlock)->Arg (512)->Unit (benchmark::kMicrosecond);
 // controller lane on.
 void BM_ProcessBlockDense (benchmark::State& state)
 {
-    runPlayingBlocks (state, [] (BrindlewickAudioProcessor& processor)
-    {
+    runPlayingBlocks (state, [] (BrindlewickAudioProcessor& processor) {
         using P = BrindlewickAudioProcessor;
         set (processor, P::ARP_RATE_ID, 0.0f);
         set (processor, P::ARP_OCTAVES_ID, 6.0f);

@@ -72,108 +72,108 @@ juce::String formatBarPosition (int step)
 //==============================================================================
 namespace
 {
-    juce::StringArray rangeLabels (int lo, int hi, bool isSigned)
-    {
-        juce::StringArray labels;
+juce::StringArray rangeLabels (int lo, int hi, bool isSigned)
+{
+    juce::StringArray labels;
 
-        for (int v = lo; v <= hi; ++v)
-            labels.add ((isSigned && v > 0 ? "+" : "") + juce::String (v));
+    for (int v = lo; v <= hi; ++v)
+        labels.add ((isSigned && v > 0 ? "+" : "") + juce::String (v));
 
-        return labels;
-    }
-
-    juce::StringArray percentLabels (int from, int to)
-    {
-        juce::StringArray labels;
-
-        for (int p = from; p <= to; p += 5)
-            labels.add (juce::String (p) + "%");
-
-        return labels;
-    }
-
-    const juce::StringArray& boolLabels()
-    {
-        static const juce::StringArray labels { "Off", "On" };
-        return labels;
-    }
-
-    const juce::StringArray& bassLabels()
-    {
-        static const juce::StringArray labels { "None", "Add bass", "Two bass", "Fifth below", "Root+Fifth", "Pedal" };
-        return labels;
-    }
-
-    const juce::StringArray& chordTypeLabels()
-    {
-        static const juce::StringArray labels { "Off", "Root", "Octave", "Power", "Triad",
-                                                "7th", "Sus4", "Sus2", "9th", "11th" };
-        return labels;
-    }
-
-    const juce::StringArray& voicingLabels()
-    {
-        static const juce::StringArray labels { "Close", "Open", "Drop 1", "Drop 2", "Drop 3", "Wide", "Auto" };
-        return labels;
-    }
-
-    const juce::StringArray& modeLabels()
-    {
-        static const juce::StringArray labels { "Up", "Down", "Up-Down", "Down-Up", "Converge", "Diverge",
-                                                "Thirds", "Skip", "Pedal", "Thumb", "Spiral", "Add One",
-                                                "Double", "Stutter", "Random", "As Played" };
-        return labels;
-    }
-
-    // The tempo-synced rates only: a marker cannot switch to the free rate.
-    const juce::StringArray& rateLabels()
-    {
-        static const juce::StringArray labels { "1/32", "1/16T", "1/32.", "1/16", "1/8T", "1/16.", "1/8",
-                                                "1/4T", "1/8.", "1/4", "1/4.", "1/2", "1/2.", "1/1" };
-        return labels;
-    }
-
-    const juce::StringArray& gateLabels()
-    {
-        static const juce::StringArray labels = percentLabels (5, 100);
-        return labels;
-    }
-
-    const juce::StringArray& swingLabels()
-    {
-        static const juce::StringArray labels = percentLabels (0, 100);
-        return labels;
-    }
-
-    const juce::StringArray& octaveLabels()
-    {
-        static const juce::StringArray labels = rangeLabels (-2, 2, true);
-        return labels;
-    }
-
-    const juce::StringArray& octavesLabels()
-    {
-        static const juce::StringArray labels = rangeLabels (1, 6, false);
-        return labels;
-    }
-
-    const juce::StringArray& rootLabels()
-    {
-        static const juce::StringArray labels { "Off", "C", "C#", "D", "D#", "E", "F",
-                                                "F#", "G", "G#", "A", "A#", "B" };
-        return labels;
-    }
-
-    const juce::StringArray& scaleLabels()
-    {
-        static const juce::StringArray labels { "Major", "Minor", "Dorian", "Phrygian", "Lydian", "Mixolydian",
-                                                "Locrian", "Harm. Minor", "Mel. Minor", "Phryg. Dom.",
-                                                "Whole Tone", "Penta Major", "Penta Minor", "Blues" };
-        return labels;
-    }
-
-    constexpr std::array<int, kNumParamKinds> kDefaultValues { 1, 0, 4, 0, 2, 1, 0, 2, 0, 9, 0, 1, 1 };
+    return labels;
 }
+
+juce::StringArray percentLabels (int from, int to)
+{
+    juce::StringArray labels;
+
+    for (int p = from; p <= to; p += 5)
+        labels.add (juce::String (p) + "%");
+
+    return labels;
+}
+
+const juce::StringArray& boolLabels()
+{
+    static const juce::StringArray labels { "Off", "On" };
+    return labels;
+}
+
+const juce::StringArray& bassLabels()
+{
+    static const juce::StringArray labels { "None", "Add bass", "Two bass", "Fifth below", "Root+Fifth", "Pedal" };
+    return labels;
+}
+
+const juce::StringArray& chordTypeLabels()
+{
+    static const juce::StringArray labels { "Off", "Root", "Octave", "Power", "Triad",
+                                            "7th", "Sus4", "Sus2", "9th", "11th" };
+    return labels;
+}
+
+const juce::StringArray& voicingLabels()
+{
+    static const juce::StringArray labels { "Close", "Open", "Drop 1", "Drop 2", "Drop 3", "Wide", "Auto" };
+    return labels;
+}
+
+const juce::StringArray& modeLabels()
+{
+    static const juce::StringArray labels { "Up", "Down", "Up-Down", "Down-Up", "Converge", "Diverge",
+                                            "Thirds", "Skip", "Pedal", "Thumb", "Spiral", "Add One",
+                                            "Double", "Stutter", "Random", "As Played" };
+    return labels;
+}
+
+// The tempo-synced rates only: a marker cannot switch to the free rate.
+const juce::StringArray& rateLabels()
+{
+    static const juce::StringArray labels { "1/32", "1/16T", "1/32.", "1/16", "1/8T", "1/16.", "1/8",
+                                            "1/4T", "1/8.", "1/4", "1/4.", "1/2", "1/2.", "1/1" };
+    return labels;
+}
+
+const juce::StringArray& gateLabels()
+{
+    static const juce::StringArray labels = percentLabels (5, 100);
+    return labels;
+}
+
+const juce::StringArray& swingLabels()
+{
+    static const juce::StringArray labels = percentLabels (0, 100);
+    return labels;
+}
+
+const juce::StringArray& octaveLabels()
+{
+    static const juce::StringArray labels = rangeLabels (-2, 2, true);
+    return labels;
+}
+
+const juce::StringArray& octavesLabels()
+{
+    static const juce::StringArray labels = rangeLabels (1, 6, false);
+    return labels;
+}
+
+const juce::StringArray& rootLabels()
+{
+    static const juce::StringArray labels { "Off", "C", "C#", "D", "D#", "E", "F",
+                                            "F#", "G", "G#", "A", "A#", "B" };
+    return labels;
+}
+
+const juce::StringArray& scaleLabels()
+{
+    static const juce::StringArray labels { "Major", "Minor", "Dorian", "Phrygian", "Lydian", "Mixolydian",
+                                            "Locrian", "Harm. Minor", "Mel. Minor", "Phryg. Dom.",
+                                            "Whole Tone", "Penta Major", "Penta Minor", "Blues" };
+    return labels;
+}
+
+constexpr std::array<int, kNumParamKinds> kDefaultValues { 1, 0, 4, 0, 2, 1, 0, 2, 0, 9, 0, 1, 1 };
+} // namespace
 
 juce::StringArray paramKindNames()
 {
@@ -182,26 +182,26 @@ juce::StringArray paramKindNames()
     return names;
 }
 
-juce::StringArray rootNames()  { return rootLabels(); }
+juce::StringArray rootNames() { return rootLabels(); }
 juce::StringArray scaleNames() { return scaleLabels(); }
 
 juce::StringArray valueLabelsFor (ParamKind kind)
 {
     switch (kind)
     {
-        case ParamKind::input:     return boolLabels();
-        case ParamKind::bass:      return bassLabels();
+        case ParamKind::input: return boolLabels();
+        case ParamKind::bass: return bassLabels();
         case ParamKind::chordType: return chordTypeLabels();
-        case ParamKind::voicing:   return voicingLabels();
-        case ParamKind::octave:    return octaveLabels();
-        case ParamKind::arpOn:     return boolLabels();
-        case ParamKind::mode:      return modeLabels();
-        case ParamKind::rate:      return rateLabels();
-        case ParamKind::octaves:   return octavesLabels();
-        case ParamKind::gate:      return gateLabels();
-        case ParamKind::swing:     return swingLabels();
-        case ParamKind::root:      return rootLabels();
-        case ParamKind::scale:     return scaleLabels();
+        case ParamKind::voicing: return voicingLabels();
+        case ParamKind::octave: return octaveLabels();
+        case ParamKind::arpOn: return boolLabels();
+        case ParamKind::mode: return modeLabels();
+        case ParamKind::rate: return rateLabels();
+        case ParamKind::octaves: return octavesLabels();
+        case ParamKind::gate: return gateLabels();
+        case ParamKind::swing: return swingLabels();
+        case ParamKind::root: return rootLabels();
+        case ParamKind::scale: return scaleLabels();
     }
 
     return {};
@@ -218,9 +218,9 @@ int defaultValueFor (ParamKind kind) noexcept
     return (k >= 0 && k < kNumParamKinds) ? kDefaultValues[(size_t) k] : 0;
 }
 
-juce::StringArray valueLabelsFor (int kind)  { return valueLabelsFor (static_cast<ParamKind> (kind)); }
-int numValuesFor (int kind)                  { return numValuesFor (static_cast<ParamKind> (kind)); }
-int defaultValueFor (int kind) noexcept      { return defaultValueFor (static_cast<ParamKind> (kind)); }
+juce::StringArray valueLabelsFor (int kind) { return valueLabelsFor (static_cast<ParamKind> (kind)); }
+int numValuesFor (int kind) { return numValuesFor (static_cast<ParamKind> (kind)); }
+int defaultValueFor (int kind) noexcept { return defaultValueFor (static_cast<ParamKind> (kind)); }
 
 //==============================================================================
 int playingMarkerSlotAtCell (const MarkerCollection& collection, int cell) noexcept

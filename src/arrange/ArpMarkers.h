@@ -13,7 +13,7 @@ namespace BwkMarkers
 
 inline constexpr int kNumMarkerSlots = 11;
 inline constexpr int kMaxStepPos = 255;
-inline constexpr int kSelectedSceneTarget = 16;   // "Selected": the currently selected scene
+inline constexpr int kSelectedSceneTarget = 16; // "Selected": the currently selected scene
 
 enum class ActionKind : int32_t
 {
@@ -45,13 +45,13 @@ inline constexpr int kNumParamKinds = 13;
 
 struct ActionEntry
 {
-    int32_t action = 0;            // ActionKind
-    int32_t sceneTarget = 0;       // 0..15 scene 1..16, 16 "Selected"
-    bool sceneContinue = false;    // walk and grid position carry on instead of restarting
-    int32_t paramKind = 2;         // ParamKind (Chord Type)
-    int32_t paramValue = 4;        // index into valueLabelsFor (paramKind)
-    int32_t transposeAmount = 0;   // Transpose: amount in the unit; Degree: 0..6
-    int32_t transposeUnit = 1;     // 0 semitones, 1 octaves
+    int32_t action = 0; // ActionKind
+    int32_t sceneTarget = 0; // 0..15 scene 1..16, 16 "Selected"
+    bool sceneContinue = false; // walk and grid position carry on instead of restarting
+    int32_t paramKind = 2; // ParamKind (Chord Type)
+    int32_t paramValue = 4; // index into valueLabelsFor (paramKind)
+    int32_t transposeAmount = 0; // Transpose: amount in the unit; Degree: 0..6
+    int32_t transposeUnit = 1; // 0 semitones, 1 octaves
 
     bool operator== (const ActionEntry&) const = default;
 };
@@ -61,7 +61,7 @@ struct ActionEntry
 struct ArpMarker
 {
     bool active = false;
-    int32_t stepPos = 0;           // grid steps from the loop start
+    int32_t stepPos = 0; // grid steps from the loop start
     std::vector<ActionEntry> actions { ActionEntry {} };
 
     bool operator== (const ArpMarker&) const = default;
@@ -80,7 +80,7 @@ public:
     // Number of active slots, 0..11.
     int numActive() const noexcept;
 
-    ArpMarker& operator[] (int slot) noexcept             { return markers[(size_t) slot]; }
+    ArpMarker& operator[] (int slot) noexcept { return markers[(size_t) slot]; }
     const ArpMarker& operator[] (int slot) const noexcept { return markers[(size_t) slot]; }
 
     bool operator== (const MarkerCollection&) const = default;

@@ -41,8 +41,7 @@ Sections listSections (const MarkerCollection& markers, int lengthBars)
         if (sections.markers[slot].active && sections.markers[slot].stepPos < loopSteps)
             sections.slots.push_back (slot);
 
-    std::stable_sort (sections.slots.begin(), sections.slots.end(), [&] (int a, int b)
-                      { return sections.markers[a].stepPos < sections.markers[b].stepPos; });
+    std::stable_sort (sections.slots.begin(), sections.slots.end(), [&] (int a, int b) { return sections.markers[a].stepPos < sections.markers[b].stepPos; });
 
     for (const int slot : sections.slots)
         if (sections.markers[slot].actions.empty())
@@ -75,26 +74,23 @@ void addSceneMoves (std::vector<Move>& moves, Sections& sections, BwkCommands::H
 
     if (distinctTargets.size() >= 2)
     {
-        moves.push_back ({ 55, [&sections, &random, distinctTargets, count]
-        {
-            const int i = random.nextInt (count);
-            std::vector<int> others;
-            for (const int t : distinctTargets)
-                if (t != sections.target (i))
-                    others.push_back (t);
-            sections.target (i) = others[(size_t) random.nextInt ((int) others.size())];
-        } });
+        moves.push_back ({ 55, [&sections, &random, distinctTargets, count] {
+                              const int i = random.nextInt (count);
+                              std::vector<int> others;
+                              for (const int t : distinctTargets)
+                                  if (t != sections.target (i))
+                                      others.push_back (t);
+                              sections.target (i) = others[(size_t) random.nextInt ((int) others.size())];
+                          } });
     }
 
-    const auto places = sectionsWhere (sections, [&] (int j)
-                                       { return j + 1 < count && sections.target (j) != sections.target (j + 1); });
+    const auto places = sectionsWhere (sections, [&] (int j) { return j + 1 < count && sections.target (j) != sections.target (j + 1); });
     if (! places.empty())
     {
-        moves.push_back ({ 25, [&sections, &random, places]
-        {
-            const int j = places[(size_t) random.nextInt ((int) places.size())];
-            std::swap (sections.target (j), sections.target (j + 1));
-        } });
+        moves.push_back ({ 25, [&sections, &random, places] {
+                              const int j = places[(size_t) random.nextInt ((int) places.size())];
+                              std::swap (sections.target (j), sections.target (j + 1));
+                          } });
     }
 
     // The lowest scene that neither a section nor the selected scene uses.
@@ -111,14 +107,13 @@ void addSceneMoves (std::vector<Move>& moves, Sections& sections, BwkCommands::H
 
     if (freeScene >= 0)
     {
-        moves.push_back ({ roundHalfEven (spice * 25.0f) + 10, [&sections, &random, &host, freeScene, selected, count]
-        {
-            const int i = random.nextInt (count);
-            const int target = sections.target (i);
-            const int source = target == BwkMarkers::kSelectedSceneTarget ? selected : target;
-            host.deriveSceneVariation (source, freeScene);
-            sections.target (i) = freeScene;
-        } });
+        moves.push_back ({ roundHalfEven (spice * 25.0f) + 10, [&sections, &random, &host, freeScene, selected, count] {
+                              const int i = random.nextInt (count);
+                              const int target = sections.target (i);
+                              const int source = target == BwkMarkers::kSelectedSceneTarget ? selected : target;
+                              host.deriveSceneVariation (source, freeScene);
+                              sections.target (i) = freeScene;
+                          } });
     }
 }
 
@@ -129,35 +124,32 @@ void addDegreeMoves (std::vector<Move>& moves, Sections& sections, float spice, 
 
     if (! shifted.empty())
     {
-        moves.push_back ({ 50, [&sections, &random, shifted, spice]
-        {
-            auto& degree = sections.degree (shifted[(size_t) random.nextInt ((int) shifted.size())]);
-            const int b = std::clamp (degree, 0, 6);
-            const int step = spice > 0.6f ? 1 + (random.nextBool() ? 1 : 0) : 1;
+        moves.push_back ({ 50, [&sections, &random, shifted, spice] {
+                              auto& degree = sections.degree (shifted[(size_t) random.nextInt ((int) shifted.size())]);
+                              const int b = std::clamp (degree, 0, 6);
+                              const int step = spice > 0.6f ? 1 + (random.nextBool() ? 1 : 0) : 1;
 
-            // The top degree can only move down.
-            std::vector<int> candidates { std::max (b - step, 0) };
-            if (b != 6)
-                candidates.push_back (std::min (b + step, 6));
-            degree = candidates[(size_t) random.nextInt ((int) candidates.size())];
-        } });
+                              // The top degree can only move down.
+                              std::vector<int> candidates { std::max (b - step, 0) };
+                              if (b != 6)
+                                  candidates.push_back (std::min (b + step, 6));
+                              degree = candidates[(size_t) random.nextInt ((int) candidates.size())];
+                          } });
     }
 
     if (! home.empty())
     {
-        moves.push_back ({ 25, [&sections, &random, home, spice]
-        {
-            auto& degree = sections.degree (home[(size_t) random.nextInt ((int) home.size())]);
-            degree = 1 + random.nextInt (roundHalfEven (spice * 3.0f) + 1);
-        } });
+        moves.push_back ({ 25, [&sections, &random, home, spice] {
+                              auto& degree = sections.degree (home[(size_t) random.nextInt ((int) home.size())]);
+                              degree = 1 + random.nextInt (roundHalfEven (spice * 3.0f) + 1);
+                          } });
     }
 
     if (! shifted.empty())
     {
-        moves.push_back ({ 15, [&sections, &random, shifted]
-        {
-            sections.degree (shifted[(size_t) random.nextInt ((int) shifted.size())]) = 0;
-        } });
+        moves.push_back ({ 15, [&sections, &random, shifted] {
+                              sections.degree (shifted[(size_t) random.nextInt ((int) shifted.size())]) = 0;
+                          } });
     }
 }
 } // namespace

@@ -96,8 +96,7 @@ void randomizeScenes (BwkCommands::Host& host, RandomizeMode mode, bool kept, co
         targetChosen = true;
     }
 
-    const auto freshScene = [&]
-    {
+    const auto freshScene = [&] {
         auto scene = base;
         BwkScene::randomizeSnapshot (scene, random, spice, ccTarget, true, true, true, degreeCount);
         return scene;

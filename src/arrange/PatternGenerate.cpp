@@ -84,17 +84,18 @@ void mutateCategory (BwkCommands::Host& host, int category, float s, int steps, 
     switch (category)
     {
         case gridCategory:
-            BwkScene::stirOneColumn (random, s, steps, degreeCount,
-                                     [&live] (int row, int step) { return (int) live.cell (row, step); },
-                                     [&live] (int row, int step, int value) { live.setCell (row, step, value); });
+            BwkScene::stirOneColumn (
+                random, s, steps, degreeCount,
+                [&live] (int row, int step) { return (int) live.cell (row, step); },
+                [&live] (int row, int step, int value) { live.setCell (row, step, value); });
             break;
 
         case inputCategory:
             switch (random.nextInt (4))
             {
-                case 0:  stepChoice (host, P::ARP_TAB_CHORD_TYPE_ID, random); break;
-                case 1:  stepChoice (host, P::ARP_TAB_ADD_BASS_ID, random); break;
-                case 2:  stepChoice (host, P::ARP_TAB_VOICING_ID, random); break;
+                case 0: stepChoice (host, P::ARP_TAB_CHORD_TYPE_ID, random); break;
+                case 1: stepChoice (host, P::ARP_TAB_ADD_BASS_ID, random); break;
+                case 2: stepChoice (host, P::ARP_TAB_VOICING_ID, random); break;
                 default: stepInteger (host, P::ARP_TAB_OCTAVE_ID, random); break;
             }
             break;
@@ -102,9 +103,9 @@ void mutateCategory (BwkCommands::Host& host, int category, float s, int steps, 
         case arpCategory:
             switch (random.nextInt (4))
             {
-                case 0:  stepChoice (host, P::ARP_MODE_ID, random); break;
-                case 1:  stepChoice (host, P::ARP_CHORD_ROW_TYPE_ID, random); break;
-                case 2:  stepInteger (host, P::ARP_OCTAVES_ID, random); break;
+                case 0: stepChoice (host, P::ARP_MODE_ID, random); break;
+                case 1: stepChoice (host, P::ARP_CHORD_ROW_TYPE_ID, random); break;
+                case 2: stepInteger (host, P::ARP_OCTAVES_ID, random); break;
                 default: stepFloat (host, P::ARP_GATE_ID, 0.2f * s + 0.08f, random); break;
             }
             break;
@@ -129,18 +130,18 @@ RandomizeScope decodeScope (int scopeIndex) noexcept
 {
     //                                          grid   input  arp    mod    swing  key    only
     static constexpr std::array<RandomizeScope, kNumScopes> scopes { {
-        /* Everything          */ RandomizeScope { true,  true,  true,  true,  true,  true,  false },
-        /* Step Grid           */ RandomizeScope { true,  false, false, false, false, false, false },
-        /* + Input and Arp     */ RandomizeScope { true,  true,  true,  false, false, false, false },
-        /* + Modulation        */ RandomizeScope { true,  true,  true,  true,  false, false, false },
-        /* + Swing             */ RandomizeScope { true,  true,  true,  true,  true,  false, false },
-        /* + Root and Scale    */ RandomizeScope { true,  true,  true,  true,  true,  true,  false },
-        /* Step Grid Only      */ RandomizeScope { true,  false, false, false, false, false, true },
-        /* Input only          */ RandomizeScope { false, true,  false, false, false, false, true },
-        /* Arp only            */ RandomizeScope { false, false, true,  false, false, false, true },
-        /* Modulation only     */ RandomizeScope { false, false, false, true,  false, false, true },
-        /* Swing only          */ RandomizeScope { false, false, false, false, true,  false, true },
-        /* Root and Scale only */ RandomizeScope { false, false, false, false, false, true,  true },
+        /* Everything          */ RandomizeScope { true, true, true, true, true, true, false },
+        /* Step Grid           */ RandomizeScope { true, false, false, false, false, false, false },
+        /* + Input and Arp     */ RandomizeScope { true, true, true, false, false, false, false },
+        /* + Modulation        */ RandomizeScope { true, true, true, true, false, false, false },
+        /* + Swing             */ RandomizeScope { true, true, true, true, true, false, false },
+        /* + Root and Scale    */ RandomizeScope { true, true, true, true, true, true, false },
+        /* Step Grid Only      */ RandomizeScope { true, false, false, false, false, false, true },
+        /* Input only          */ RandomizeScope { false, true, false, false, false, false, true },
+        /* Arp only            */ RandomizeScope { false, false, true, false, false, false, true },
+        /* Modulation only     */ RandomizeScope { false, false, false, true, false, false, true },
+        /* Swing only          */ RandomizeScope { false, false, false, false, true, false, true },
+        /* Root and Scale only */ RandomizeScope { false, false, false, false, false, true, true },
     } };
 
     return scopes[(size_t) std::clamp (scopeIndex, 0, kNumScopes - 1)];
@@ -149,14 +150,22 @@ RandomizeScope decodeScope (int scopeIndex) noexcept
 int chordRowForDraw (float v, int chordType) noexcept
 {
     // Off, Root, Octave and Power have no third of their own to match.
-    if (v < 0.55f) return chordType < 4 ? 3 : 0;
-    if (v < 0.61f) return 1;
-    if (v < 0.67f) return 2;
-    if (v < 0.79f) return 3;
-    if (v < 0.85f) return 4;
-    if (v < 0.91f) return 5;
-    if (v < 0.95f) return 6;
-    if (v < 0.98f) return 7;
+    if (v < 0.55f)
+        return chordType < 4 ? 3 : 0;
+    if (v < 0.61f)
+        return 1;
+    if (v < 0.67f)
+        return 2;
+    if (v < 0.79f)
+        return 3;
+    if (v < 0.85f)
+        return 4;
+    if (v < 0.91f)
+        return 5;
+    if (v < 0.95f)
+        return 6;
+    if (v < 0.98f)
+        return 7;
     return 8;
 }
 

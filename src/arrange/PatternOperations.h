@@ -18,12 +18,12 @@ namespace BwkPattern
 struct RandomizeScope
 {
     bool grid = false;
-    bool input = false;      // bass, chord type, voicing, octave
-    bool arp = false;        // mode, rate, octaves, gate, chord row type
+    bool input = false; // bass, chord type, voicing, octave
+    bool arp = false; // mode, rate, octaves, gate, chord row type
     bool modulation = false; // controller lane and its target
     bool swing = false;
     bool rootAndScale = false;
-    bool only = false;       // one of the "... only" scopes
+    bool only = false; // one of the "... only" scopes
 };
 
 inline constexpr int kNumScopes = 12;
@@ -53,9 +53,9 @@ struct PatternClipboard
     float gate = 0.5f;
     int32_t chordRowType = 0;
     bool complex = false;
-    int32_t gridLength = 15;   // arpgridlength index
+    int32_t gridLength = 15; // arpgridlength index
     bool follow = false;
-    bool full = false;         // true once something was copied
+    bool full = false; // true once something was copied
 
     bool operator== (const PatternClipboard&) const = default;
 };

@@ -14,7 +14,9 @@ namespace BwkCommands
 class ProcessorHost final : public Host
 {
 public:
-    explicit ProcessorHost (BrindlewickAudioProcessor& p) noexcept : processor (p) {}
+    explicit ProcessorHost (BrindlewickAudioProcessor& p) noexcept
+        : processor (p)
+    {}
 
     juce::AudioProcessorValueTreeState& parameters() override { return processor.parameters; }
     LiveSceneData& liveGrid() override { return processor.liveGrid; }

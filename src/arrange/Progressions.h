@@ -11,8 +11,8 @@ namespace BwkProgressions
 
 struct Progression
 {
-    int count;                    // chords used, 2..8
-    std::array<int, 8> degrees;   // the first `count` are used, the rest are 0
+    int count; // chords used, 2..8
+    std::array<int, 8> degrees; // the first `count` are used, the rest are 0
 };
 
 inline constexpr int kNumProgressions = 25;

@@ -6,8 +6,8 @@
 namespace BwkScene
 {
 
-using detail::weightedPick;
 using BwkMarkers::ParamKind;
+using detail::weightedPick;
 
 int pickDegree (juce::Random& random, float spice, int degreeCount)
 {
@@ -38,16 +38,20 @@ void stirOneColumn (juce::Random& random, float spice, int columns, int degreeCo
         }
     }
 
-    int stepWeight   = (int) std::lround (800.0f - 600.0f * s);
-    int rootWeight   = 200;
-    int chordWeight  = (int) std::lround (stirChordWeight (s));
+    int stepWeight = (int) std::lround (800.0f - 600.0f * s);
+    int rootWeight = 200;
+    int chordWeight = (int) std::lround (stirChordWeight (s));
     int degreeWeight = (int) std::lround (800.0f * s);
 
     // Never re-roll a column into what it already is.
-    if (currentRow == kStepRow)       stepWeight = 0;
-    else if (currentRow == kRootRow)  rootWeight = 0;
-    else if (currentRow == kChordRow) chordWeight = 0;
-    else if (currentRow >= 0)         degreeWeight = 0;
+    if (currentRow == kStepRow)
+        stepWeight = 0;
+    else if (currentRow == kRootRow)
+        rootWeight = 0;
+    else if (currentRow == kChordRow)
+        chordWeight = 0;
+    else if (currentRow >= 0)
+        degreeWeight = 0;
 
     constexpr int restWeight = 100;
     const std::array<int, 5> weights { restWeight, stepWeight, rootWeight, chordWeight, degreeWeight };
@@ -72,13 +76,11 @@ void mutateSnapshot (SceneSnapshot& snapshot, juce::Random& random, float spice,
 {
     const float s = std::clamp (spice, 0.0f, 1.0f);
 
-    const CellGetter getCell = [&snapshot] (int row, int step)
-    {
+    const CellGetter getCell = [&snapshot] (int row, int step) {
         return (int) snapshot.cells[(size_t) row][(size_t) step];
     };
 
-    const CellSetter setCell = [&snapshot] (int row, int step, int value)
-    {
+    const CellSetter setCell = [&snapshot] (int row, int step, int value) {
         snapshot.cells[(size_t) row][(size_t) step] = value;
     };
 
@@ -131,8 +133,7 @@ std::pair<ParamKind, int> pickParamOverride (const SceneSnapshot& snapshot, juce
 
     const auto kind = kOverrideKindWeights[(size_t) weightedPick (kindWeights, random, 0)].kind;
 
-    auto drawFrom = [&random] (const auto& table, int current)
-    {
+    auto drawFrom = [&random] (const auto& table, int current) {
         // Redraw a value equal to the scene's; the sixth draw stands regardless.
         int value = weightedPick (table, random, 0);
         for (int draw = 1; draw < 6 && value == current; ++draw)
@@ -144,12 +145,12 @@ std::pair<ParamKind, int> pickParamOverride (const SceneSnapshot& snapshot, juce
 
     switch (kind)
     {
-        case ParamKind::bass:      value = drawFrom (kBassWeights, std::clamp (snapshot.bass, 0, 5)); break;
+        case ParamKind::bass: value = drawFrom (kBassWeights, std::clamp (snapshot.bass, 0, 5)); break;
         case ParamKind::chordType: value = drawFrom (kChordTypeWeights, std::clamp (snapshot.chordType, 0, 9)); break;
-        case ParamKind::voicing:   value = drawFrom (kVoicingWeights, std::clamp (snapshot.voicing, 0, 6)); break;
-        case ParamKind::octave:    value = drawFrom (kOctaveWeights, std::clamp (snapshot.octave, -2, 2) + 2); break;
-        case ParamKind::mode:      value = drawFrom (kModeWeights, std::clamp (snapshot.mode, 0, 15)); break;
-        case ParamKind::octaves:   value = drawFrom (kOctavesWeights, std::clamp (snapshot.octaves, 1, 6) - 1); break;
+        case ParamKind::voicing: value = drawFrom (kVoicingWeights, std::clamp (snapshot.voicing, 0, 6)); break;
+        case ParamKind::octave: value = drawFrom (kOctaveWeights, std::clamp (snapshot.octave, -2, 2) + 2); break;
+        case ParamKind::mode: value = drawFrom (kModeWeights, std::clamp (snapshot.mode, 0, 15)); break;
+        case ParamKind::octaves: value = drawFrom (kOctavesWeights, std::clamp (snapshot.octaves, 1, 6) - 1); break;
         default: break;
     }
 

@@ -30,7 +30,9 @@ void randomizeArpSettings (SceneSnapshot& snapshot, juce::Random& random, float 
     snapshot.mode = weightedPick (spiceAnchoredWeights (kModeSpiceAnchors, spice), random, 0);
 
     const float r = random.nextFloat();
-    snapshot.octaves = r < 0.4f ? 1 : r < 0.8f ? 2 : r < 0.95f ? 3 : 4;
+    snapshot.octaves = r < 0.4f ? 1 : r < 0.8f ? 2
+                                  : r < 0.95f  ? 3
+                                               : 4;
 
     // Square root leans towards longer notes.
     snapshot.gate = std::sqrt (random.nextFloat()) * 0.8f + 0.2f;
@@ -41,7 +43,8 @@ void randomizeArpSettings (SceneSnapshot& snapshot, juce::Random& random, float 
 void randomizeInputSettings (SceneSnapshot& snapshot, juce::Random& random, float spice)
 {
     const float bassDraw = random.nextFloat();
-    const int bassCount = bassDraw < 0.5f ? 0 : bassDraw < 0.9f ? 1 : 2 + random.nextInt (4);
+    const int bassCount = bassDraw < 0.5f ? 0 : bassDraw < 0.9f ? 1
+                                                                : 2 + random.nextInt (4);
 
     snapshot.chordType = weightedPick (spiceAnchoredWeights (kChordTypeSpiceAnchors, spice), random, 0);
 
@@ -49,14 +52,15 @@ void randomizeInputSettings (SceneSnapshot& snapshot, juce::Random& random, floa
     snapshot.bass = (bassCount == 0 && snapshot.chordType == 0) ? 1 : bassCount;
 
     const float voicingDraw = random.nextFloat();
-    snapshot.voicing = voicingDraw < 0.8f ? 0 : voicingDraw < 0.95f ? 1 : 2 + random.nextInt (5);
+    snapshot.voicing = voicingDraw < 0.8f ? 0 : voicingDraw < 0.95f ? 1
+                                                                    : 2 + random.nextInt (5);
 
     const float octaveDraw = random.nextFloat();
-    snapshot.octave = octaveDraw < 0.85f  ? 0
-                    : octaveDraw < 0.93f  ? -1
-                    : octaveDraw < 0.99f  ? 1
-                    : octaveDraw < 0.995f ? 2
-                                          : -2;
+    snapshot.octave = octaveDraw < 0.85f    ? 0
+                      : octaveDraw < 0.93f  ? -1
+                      : octaveDraw < 0.99f  ? 1
+                      : octaveDraw < 0.995f ? 2
+                                            : -2;
 }
 
 //==============================================================================
@@ -118,104 +122,104 @@ int wrapDegree (int degree, int degreeCount) noexcept
 
 namespace
 {
-    void placeAccents (StepPlan& plan, std::initializer_list<int> steps, int kind) noexcept
-    {
-        for (int i : steps)
-            if (plan[(size_t) i] != PlanKind::rest)
-                plan[(size_t) i] = kind;
-    }
+void placeAccents (StepPlan& plan, std::initializer_list<int> steps, int kind) noexcept
+{
+    for (int i : steps)
+        if (plan[(size_t) i] != PlanKind::rest)
+            plan[(size_t) i] = kind;
+}
 
-    void addRoots (StepPlan& plan, juce::Random& random, float s)
+void addRoots (StepPlan& plan, juce::Random& random, float s)
+{
+    if (random.nextFloat() < rootChance (s))
     {
-        if (random.nextFloat() < rootChance (s))
+        switch (random.nextInt (3))
         {
-            switch (random.nextInt (3))
-            {
-                case 0:  placeAccents (plan, { 0 }, PlanKind::root); break;
-                case 1:  placeAccents (plan, { 0, 8 }, PlanKind::root); break;
-                default: placeAccents (plan, { 0, 4, 8, 12 }, PlanKind::root); break;
-            }
+            case 0: placeAccents (plan, { 0 }, PlanKind::root); break;
+            case 1: placeAccents (plan, { 0, 8 }, PlanKind::root); break;
+            default: placeAccents (plan, { 0, 4, 8, 12 }, PlanKind::root); break;
         }
-
-        const float sprinkle = rootSprinkle (s);
-        for (auto& kind : plan)
-            if (kind == PlanKind::step && random.nextFloat() < sprinkle)
-                kind = PlanKind::root;
     }
 
-    void addChords (StepPlan& plan, juce::Random& random, float s)
+    const float sprinkle = rootSprinkle (s);
+    for (auto& kind : plan)
+        if (kind == PlanKind::step && random.nextFloat() < sprinkle)
+            kind = PlanKind::root;
+}
+
+void addChords (StepPlan& plan, juce::Random& random, float s)
+{
+    if (random.nextFloat() < chordChance (s))
     {
-        if (random.nextFloat() < chordChance (s))
+        switch (random.nextInt (6))
         {
-            switch (random.nextInt (6))
-            {
-                case 0:  placeAccents (plan, { 4, 12 }, PlanKind::chord); break;
-                case 1:  placeAccents (plan, { 2, 10, 6, 14 }, PlanKind::chord); break;
-                case 2:  placeAccents (plan, { 6, 14 }, PlanKind::chord); break;
-                case 3:  placeAccents (plan, { 7, 15 }, PlanKind::chord); break;
-                case 4:  placeAccents (plan, { 13, 15 }, PlanKind::chord); break;
-                default: placeAccents (plan, { 15 }, PlanKind::chord); break;
-            }
+            case 0: placeAccents (plan, { 4, 12 }, PlanKind::chord); break;
+            case 1: placeAccents (plan, { 2, 10, 6, 14 }, PlanKind::chord); break;
+            case 2: placeAccents (plan, { 6, 14 }, PlanKind::chord); break;
+            case 3: placeAccents (plan, { 7, 15 }, PlanKind::chord); break;
+            case 4: placeAccents (plan, { 13, 15 }, PlanKind::chord); break;
+            default: placeAccents (plan, { 15 }, PlanKind::chord); break;
         }
-
-        const float sprinkle = chordSprinkle (s);
-        for (auto& kind : plan)
-            if (kind != PlanKind::rest && random.nextFloat() < sprinkle)
-                kind = PlanKind::chord;
     }
 
-    void swapRoles (StepPlan& plan, juce::Random& random, float s)
+    const float sprinkle = chordSprinkle (s);
+    for (auto& kind : plan)
+        if (kind != PlanKind::rest && random.nextFloat() < sprinkle)
+            kind = PlanKind::chord;
+}
+
+void swapRoles (StepPlan& plan, juce::Random& random, float s)
+{
+    if (random.nextFloat() >= swapChance (s))
+        return;
+
+    // Map from kind (Rest, Step, Root, Chord) to its new kind.
+    std::array<int, 4> map { PlanKind::rest, PlanKind::step, PlanKind::root, PlanKind::chord };
+
+    if (random.nextFloat() < 0.7f)
     {
-        if (random.nextFloat() >= swapChance (s))
-            return;
+        std::swap (map[PlanKind::root], map[PlanKind::chord]);
+    }
+    else
+    {
+        std::swap (map[PlanKind::chord], map[(size_t) (1 + random.nextInt (3))]);
+        std::swap (map[PlanKind::root], map[(size_t) (1 + random.nextInt (2))]);
+    }
 
-        // Map from kind (Rest, Step, Root, Chord) to its new kind.
-        std::array<int, 4> map { PlanKind::rest, PlanKind::step, PlanKind::root, PlanKind::chord };
+    for (auto& kind : plan)
+        if (kind != PlanKind::rest)
+            kind = map[(size_t) kind];
+}
 
-        if (random.nextFloat() < 0.7f)
+void addDegrees (StepPlan& plan, juce::Random& random, float s, int degreeCount)
+{
+    const int d = std::clamp (degreeCount, 1, 7);
+    int previous = -1;
+
+    for (int i = 0; i < kGridSteps; ++i)
+    {
+        auto& kind = plan[(size_t) i];
+
+        if (kind == PlanKind::rest || random.nextFloat() >= degreeChance (s, i))
+            continue;
+
+        if (s >= 0.2f && previous > 0 && random.nextFloat() < 0.2f)
         {
-            std::swap (map[PlanKind::root], map[PlanKind::chord]);
+            // Stepwise motion from the last degree, by one or two, wrapping in 1..d.
+            const bool big = random.nextFloat() >= 0.7f;
+            const bool up = random.nextBool();
+            previous += up ? (1 + (big ? 1 : 0)) : -(1 + (big ? 1 : 0));
+            previous = wrapDegree (previous, d);
         }
         else
         {
-            std::swap (map[PlanKind::chord], map[(size_t) (1 + random.nextInt (3))]);
-            std::swap (map[PlanKind::root], map[(size_t) (1 + random.nextInt (2))]);
+            previous = pickDegree (random, s, d);
         }
 
-        for (auto& kind : plan)
-            if (kind != PlanKind::rest)
-                kind = map[(size_t) kind];
-    }
-
-    void addDegrees (StepPlan& plan, juce::Random& random, float s, int degreeCount)
-    {
-        const int d = std::clamp (degreeCount, 1, 7);
-        int previous = -1;
-
-        for (int i = 0; i < kGridSteps; ++i)
-        {
-            auto& kind = plan[(size_t) i];
-
-            if (kind == PlanKind::rest || random.nextFloat() >= degreeChance (s, i))
-                continue;
-
-            if (s >= 0.2f && previous > 0 && random.nextFloat() < 0.2f)
-            {
-                // Stepwise motion from the last degree, by one or two, wrapping in 1..d.
-                const bool big = random.nextFloat() >= 0.7f;
-                const bool up = random.nextBool();
-                previous += up ? (1 + (big ? 1 : 0)) : -(1 + (big ? 1 : 0));
-                previous = wrapDegree (previous, d);
-            }
-            else
-            {
-                previous = pickDegree (random, s, d);
-            }
-
-            kind = PlanKind::degreeBase + previous;
-        }
+        kind = PlanKind::degreeBase + previous;
     }
 }
+} // namespace
 
 void randomizeGrid (GridCells& cells, juce::Random& random, float spice, int degreeCount)
 {

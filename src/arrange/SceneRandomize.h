@@ -82,12 +82,12 @@ std::pair<BwkMarkers::ParamKind, int> pickParamOverride (const SceneSnapshot& sn
 
 namespace PlanKind
 {
-    inline constexpr int rest = 0;
-    inline constexpr int step = 1;
-    inline constexpr int root = 2;
-    inline constexpr int chord = 3;
-    inline constexpr int degreeBase = 9;   // Degree n is stored as n + 9
-}
+inline constexpr int rest = 0;
+inline constexpr int step = 1;
+inline constexpr int root = 2;
+inline constexpr int chord = 3;
+inline constexpr int degreeBase = 9; // Degree n is stored as n + 9
+} // namespace PlanKind
 
 using StepPlan = std::array<int, kGridSteps>;
 
@@ -134,7 +134,7 @@ float rootSprinkle (float spice) noexcept;
 float chordChance (float spice) noexcept;
 float chordSprinkle (float spice) noexcept;
 float swapChance (float spice) noexcept;
-float degreeChance (float spice, int step) noexcept;   // a third of it on step 0
-float stirChordWeight (float spice) noexcept;          // chord weight base of stirOneColumn
+float degreeChance (float spice, int step) noexcept; // a third of it on step 0
+float stirChordWeight (float spice) noexcept; // chord weight base of stirOneColumn
 
 } // namespace BwkScene

@@ -7,35 +7,38 @@ namespace BwkStructures
 
 namespace
 {
-    template <size_t N>
-    juce::String pickWeighted (const std::array<StructureEntry, N>& table, juce::Random& random)
+template <size_t N>
+juce::String pickWeighted (const std::array<StructureEntry, N>& table, juce::Random& random)
+{
+    int total = 0;
+    for (const auto& e : table)
+        total += e.weight;
+
+    int left = random.nextInt (total);
+
+    for (const auto& e : table)
     {
-        int total = 0;
-        for (const auto& e : table)
-            total += e.weight;
+        if (e.weight > left)
+            return e.letters;
 
-        int left = random.nextInt (total);
-
-        for (const auto& e : table)
-        {
-            if (e.weight > left)
-                return e.letters;
-
-            left -= e.weight;
-        }
-
-        return table.back().letters;
+        left -= e.weight;
     }
+
+    return table.back().letters;
 }
+} // namespace
 
 juce::String pickStructure (int sections, juce::Random& random)
 {
     if (sections <= 1)
         return "A";
 
-    if (sections == 2) return pickWeighted (kL2, random);
-    if (sections == 3) return pickWeighted (kL3, random);
-    if (sections == 4) return pickWeighted (kL4, random);
+    if (sections == 2)
+        return pickWeighted (kL2, random);
+    if (sections == 3)
+        return pickWeighted (kL3, random);
+    if (sections == 4)
+        return pickWeighted (kL4, random);
 
     // The coin is only tossed for even counts: odd ones cannot be doubled.
     if ((sections % 2) != 0 || ! random.nextBool())

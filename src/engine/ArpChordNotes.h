@@ -96,6 +96,6 @@ public:
     }
 
 private:
-    std::array<int, kCapacity> notes;   // only the first `count` are meaningful
+    std::array<int, kCapacity> notes; // only the first `count` are meaningful
     int count = 0;
 };

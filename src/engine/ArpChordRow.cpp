@@ -31,7 +31,7 @@ void ArpeggiatorProcessor::buildChordRowTriad (std::span<const int> held, const 
         n = clampNote (n + 12 * std::clamp (state.octave, -11, 11));
 
     root = normaliseRoot (root);
-    int64_t r = n, third = n + 4, fifth = n + 7;   // without a key: a major triad
+    int64_t r = n, third = n + 4, fifth = n + 7; // without a key: a major triad
 
     if (root >= 0)
     {
@@ -56,15 +56,47 @@ void ArpeggiatorProcessor::buildChordRowTriad (std::span<const int> held, const 
 
     switch (state.chordRowType)
     {
-        case AP::chordRowOctave:            add (r); add (r + 12); break;
-        case AP::chordRowPower:             add (r); add (f); break;
-        case AP::chordRowTriadBass:         add (r - 12); add (r); add (e); add (f); break;
-        case AP::chordRowOpen:              add (r); add (f); add (e + 12); break;
-        case AP::chordRowOpenBass:          add (r - 12); add (r); add (f); add (e + 12); break;
-        case AP::chordRowFirstInversion:    add (e); add (f); add (r + 12); break;
-        case AP::chordRowSecondInversion:   add (f); add (r + 12); add (e + 12); break;
+        case AP::chordRowOctave:
+            add (r);
+            add (r + 12);
+            break;
+        case AP::chordRowPower:
+            add (r);
+            add (f);
+            break;
+        case AP::chordRowTriadBass:
+            add (r - 12);
+            add (r);
+            add (e);
+            add (f);
+            break;
+        case AP::chordRowOpen:
+            add (r);
+            add (f);
+            add (e + 12);
+            break;
+        case AP::chordRowOpenBass:
+            add (r - 12);
+            add (r);
+            add (f);
+            add (e + 12);
+            break;
+        case AP::chordRowFirstInversion:
+            add (e);
+            add (f);
+            add (r + 12);
+            break;
+        case AP::chordRowSecondInversion:
+            add (f);
+            add (r + 12);
+            add (e + 12);
+            break;
         case AP::chordRowTriad:
-        default:                            add (r); add (e); add (f); break;
+        default:
+            add (r);
+            add (e);
+            add (f);
+            break;
     }
 }
 

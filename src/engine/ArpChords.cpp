@@ -42,14 +42,37 @@ void addChordTones (ArpChordNotes& tones, int a, int chordType, const ChordPlace
 
     switch (chordType)
     {
-        case AP::chordRoot:     tones.add (a); break;
-        case AP::chordOctave:   tones.add (a); tones.add (a + 12); break;
-        case AP::chordPower:    tones.add (a); tones.add (fifth); break;
-        case AP::chordTriad:    tones.add (a); tones.add (third); tones.add (fifth); break;
-        case AP::chordSeventh:  tones.add (a); tones.add (third); tones.add (fifth); tones.add (seventh); break;
+        case AP::chordRoot: tones.add (a); break;
+        case AP::chordOctave:
+            tones.add (a);
+            tones.add (a + 12);
+            break;
+        case AP::chordPower:
+            tones.add (a);
+            tones.add (fifth);
+            break;
+        case AP::chordTriad:
+            tones.add (a);
+            tones.add (third);
+            tones.add (fifth);
+            break;
+        case AP::chordSeventh:
+            tones.add (a);
+            tones.add (third);
+            tones.add (fifth);
+            tones.add (seventh);
+            break;
         // The suspended chords use fixed intervals rather than the key's.
-        case AP::chordSus4:     tones.add (a); tones.add (a + 5); tones.add (fifth); break;
-        case AP::chordSus2:     tones.add (a); tones.add (a + 2); tones.add (fifth); break;
+        case AP::chordSus4:
+            tones.add (a);
+            tones.add (a + 5);
+            tones.add (fifth);
+            break;
+        case AP::chordSus2:
+            tones.add (a);
+            tones.add (a + 2);
+            tones.add (fifth);
+            break;
         case AP::chordNinth:
         case AP::chordEleventh:
             tones.add (a);
@@ -162,10 +185,16 @@ void addChordBass (ArpChordNotes& notes, int a, int bass, const ChordPlacement& 
 
     switch (bass)
     {
-        case AP::bassAdd:           notes.add (a - 12); break;
-        case AP::bassTwo:           notes.add (a - 24); notes.add (a - 12); break;
-        case AP::bassFifthBelow:    notes.add (fifthBelow); break;
-        case AP::bassRootFifth:     notes.add (a - 12); notes.add (fifthBelow); break;
+        case AP::bassAdd: notes.add (a - 12); break;
+        case AP::bassTwo:
+            notes.add (a - 24);
+            notes.add (a - 12);
+            break;
+        case AP::bassFifthBelow: notes.add (fifthBelow); break;
+        case AP::bassRootFifth:
+            notes.add (a - 12);
+            notes.add (fifthBelow);
+            break;
         // The key root an octave below the chord root's octave; no key, no pedal.
         case AP::bassPedal:
             if (place.keyed)
@@ -179,11 +208,17 @@ void addBassBelow (ArpChordNotes& notes, int lowest, int bass) noexcept
 {
     switch (bass)
     {
-        case AP::bassAdd:           notes.add (lowest - 12); break;
-        case AP::bassTwo:           notes.add (lowest - 24); notes.add (lowest - 12); break;
-        case AP::bassFifthBelow:    notes.add (lowest - 5); break;
-        case AP::bassRootFifth:     notes.add (lowest - 12); notes.add (lowest - 5); break;
-        case AP::bassPedal:         notes.add (lowest - 12); break;
+        case AP::bassAdd: notes.add (lowest - 12); break;
+        case AP::bassTwo:
+            notes.add (lowest - 24);
+            notes.add (lowest - 12);
+            break;
+        case AP::bassFifthBelow: notes.add (lowest - 5); break;
+        case AP::bassRootFifth:
+            notes.add (lowest - 12);
+            notes.add (lowest - 5);
+            break;
+        case AP::bassPedal: notes.add (lowest - 12); break;
         default: break;
     }
 }

@@ -42,8 +42,7 @@ void ArpeggiatorProcessor::flushQueue (juce::MidiBuffer& midi) noexcept
     // A note that ends on the very sample where it starts again must be re-struck,
     // not cut: at equal positions offs go first, then ons, then controllers.
     // Insertion sort: stable, allocation-free, and linear on the nearly ordered queue.
-    auto before = [] (const QueuedMessage& a, const QueuedMessage& b)
-    { return a.sample != b.sample ? a.sample < b.sample : a.order < b.order; };
+    auto before = [] (const QueuedMessage& a, const QueuedMessage& b) { return a.sample != b.sample ? a.sample < b.sample : a.order < b.order; };
 
     for (size_t i = 1; i < queued.size(); ++i)
     {
@@ -123,8 +122,7 @@ void ArpeggiatorProcessor::emitFromTimeline (const BwkTimeline::Buffer& buffer, 
     const uint8_t noteOffStatus = (uint8_t) (0x80 | (channel - 1));
     const double L = std::max (buffer.lengthSteps, 1);
 
-    auto wrapIntoLoop = [L] (double step)
-    {
+    auto wrapIntoLoop = [L] (double step) {
         while (step >= L)
             step -= L;
         return step;

@@ -18,8 +18,7 @@ constexpr int countDistinctDegrees (const std::array<int, 8>& row) noexcept
     return count;
 }
 
-constexpr auto distinctDegreeCounts = []
-{
+constexpr auto distinctDegreeCounts = [] {
     std::array<int, ArpeggiatorProcessor::kNumScales> counts {};
 
     for (size_t s = 0; s < counts.size(); ++s)

@@ -42,8 +42,7 @@ void ArpeggiatorProcessor::appendSegmentEvents (std::vector<BwkTimeline::ArpEven
     int m = std::max (phase, 0);
     int stepIndex = 0;
 
-    auto emit = [&] (int note, int tag)
-    {
+    auto emit = [&] (int note, int tag) {
         // The pedal bass is neither shifted nor transposed.
         if (! (tag >= 0 && pedal))
         {

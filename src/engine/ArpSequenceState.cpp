@@ -22,8 +22,7 @@ StepCodes ArpSequenceState::buildSteps (const GridCells& cells) noexcept
         auto& codes = steps[step];
         int count = 0;
 
-        auto add = [&] (int32_t code)
-        {
+        auto add = [&] (int32_t code) {
             if (count < kMaxStepCodes)
                 codes[(size_t) count++] = code;
         };

@@ -104,7 +104,7 @@ void applyAction (const BwkMarkers::ActionEntry& action, const RenderInputs& in,
 {
     switch (action.action)
     {
-        case 0:   // Scene
+        case 0: // Scene
         {
             int target = action.sceneTarget >= 16 ? in.selectedScene : std::clamp (action.sceneTarget, 0, 15);
             if (sceneForced)
@@ -131,7 +131,7 @@ void applyAction (const BwkMarkers::ActionEntry& action, const RenderInputs& in,
             break;
         }
 
-        case 1:   // Param
+        case 1: // Param
         {
             const int d = action.paramValue;
             auto& s = r.state;
@@ -142,7 +142,7 @@ void applyAction (const BwkMarkers::ActionEntry& action, const RenderInputs& in,
                 case 2: s.chordType = std::clamp (d, 0, 9); break;
                 case 3: s.voicing = std::clamp (d, 0, 6); break;
                 case 4: s.octave = std::clamp (d, 0, 4) - 2; break;
-                case 5: break;   // "Arp On" is shown on the controls but does not change the loop
+                case 5: break; // "Arp On" is shown on the controls but does not change the loop
                 case 6: s.mode = std::clamp (d, 0, 15); break;
                 case 7: s.rate = std::clamp (d, 0, 13); break;
                 case 8: s.octaves = std::clamp (d, 0, 5) + 1; break;
@@ -155,14 +155,14 @@ void applyAction (const BwkMarkers::ActionEntry& action, const RenderInputs& in,
             break;
         }
 
-        case 2:   // Transpose
+        case 2: // Transpose
             if (action.transposeUnit == 0)
                 r.transpose += action.transposeAmount;
             else if (action.transposeUnit == 1)
                 r.transpose += 12 * action.transposeAmount;
             break;
 
-        case 3:   // Degree
+        case 3: // Degree
             r.degreeShift += action.transposeAmount;
             break;
 
@@ -254,7 +254,7 @@ Buffer& Timeline::bufferToWrite() noexcept
         if (i != published && i != reading)
             return buffers[(size_t) i];
 
-    jassertfalse;   // unreachable with three buffers and one reader
+    jassertfalse; // unreachable with three buffers and one reader
     return buffers[0];
 }
 
@@ -345,8 +345,7 @@ void Timeline::render (const ArpeggiatorProcessor& engine, const RenderInputs& i
                 ordered.push_back ({ slot, &m });
 
         std::stable_sort (ordered.begin(), ordered.end(),
-                          [] (const OrderedMarker& x, const OrderedMarker& y)
-                          { return x.marker->stepPos < y.marker->stepPos; });
+                          [] (const OrderedMarker& x, const OrderedMarker& y) { return x.marker->stepPos < y.marker->stepPos; });
     }
 
     int prev = 0;

@@ -239,7 +239,7 @@ int ArpeggiatorProcessor::nextArpNote (ArpStepCursor& cursor, std::span<const in
             break;
 
         case AP::modeUp:
-        case AP::modeAsPlayed:  // the chord arrives sorted: arrival order is gone here
+        case AP::modeAsPlayed: // the chord arrives sorted: arrival order is gone here
         default:
             c = linearPosition (cursor, n);
             advanceLinear (cursor, n, octaves);

@@ -19,7 +19,7 @@ namespace BwkTimeline
 {
 struct ArpEvent;
 struct Buffer;
-}
+} // namespace BwkTimeline
 
 namespace juce
 {
@@ -51,52 +51,92 @@ public:
 
     // Semitone offsets from the root; shorter scales are padded with the octave.
     static constexpr std::array<std::array<int, 8>, kNumScales> kScaleIntervals { {
-        { 0, 2, 4, 5, 7, 9, 11, 12 },     // Major
-        { 0, 2, 3, 5, 7, 8, 10, 12 },     // Minor
-        { 0, 2, 3, 5, 7, 9, 10, 12 },     // Dorian
-        { 0, 1, 3, 5, 7, 8, 10, 12 },     // Phrygian
-        { 0, 2, 4, 6, 7, 9, 11, 12 },     // Lydian
-        { 0, 2, 4, 5, 7, 9, 10, 12 },     // Mixolydian
-        { 0, 1, 3, 5, 6, 8, 10, 12 },     // Locrian
-        { 0, 2, 3, 5, 7, 8, 11, 12 },     // Harm. Minor
-        { 0, 2, 3, 5, 7, 9, 11, 12 },     // Mel. Minor
-        { 0, 1, 4, 5, 7, 8, 10, 12 },     // Phryg. Dom.
-        { 0, 2, 4, 6, 8, 10, 12, 12 },    // Whole Tone
-        { 0, 2, 4, 7, 9, 12, 12, 12 },    // Penta Major
-        { 0, 3, 5, 7, 10, 12, 12, 12 },   // Penta Minor
-        { 0, 3, 5, 6, 7, 10, 12, 12 },    // Blues
+        { 0, 2, 4, 5, 7, 9, 11, 12 }, // Major
+        { 0, 2, 3, 5, 7, 8, 10, 12 }, // Minor
+        { 0, 2, 3, 5, 7, 9, 10, 12 }, // Dorian
+        { 0, 1, 3, 5, 7, 8, 10, 12 }, // Phrygian
+        { 0, 2, 4, 6, 7, 9, 11, 12 }, // Lydian
+        { 0, 2, 4, 5, 7, 9, 10, 12 }, // Mixolydian
+        { 0, 1, 3, 5, 6, 8, 10, 12 }, // Locrian
+        { 0, 2, 3, 5, 7, 8, 11, 12 }, // Harm. Minor
+        { 0, 2, 3, 5, 7, 9, 11, 12 }, // Mel. Minor
+        { 0, 1, 4, 5, 7, 8, 10, 12 }, // Phryg. Dom.
+        { 0, 2, 4, 6, 8, 10, 12, 12 }, // Whole Tone
+        { 0, 2, 4, 7, 9, 12, 12, 12 }, // Penta Major
+        { 0, 3, 5, 7, 10, 12, 12, 12 }, // Penta Minor
+        { 0, 3, 5, 6, 7, 10, 12, 12 }, // Blues
     } };
 
     enum ChordType
     {
-        chordOff, chordRoot, chordOctave, chordPower, chordTriad, chordSeventh,
-        chordSus4, chordSus2, chordNinth, chordEleventh,
+        chordOff,
+        chordRoot,
+        chordOctave,
+        chordPower,
+        chordTriad,
+        chordSeventh,
+        chordSus4,
+        chordSus2,
+        chordNinth,
+        chordEleventh,
         kNumChordTypes
     };
 
     enum Voicing
     {
-        voicingClose, voicingOpen, voicingDrop1, voicingDrop2, voicingDrop3, voicingWide, voicingAuto,
+        voicingClose,
+        voicingOpen,
+        voicingDrop1,
+        voicingDrop2,
+        voicingDrop3,
+        voicingWide,
+        voicingAuto,
         kNumVoicings
     };
 
     enum BassOption
     {
-        bassNone, bassAdd, bassTwo, bassFifthBelow, bassRootFifth, bassPedal,
+        bassNone,
+        bassAdd,
+        bassTwo,
+        bassFifthBelow,
+        bassRootFifth,
+        bassPedal,
         kNumBassOptions
     };
 
     enum ChordRowType
     {
-        chordRowMatchChordType, chordRowOctave, chordRowPower, chordRowTriad, chordRowTriadBass,
-        chordRowOpen, chordRowOpenBass, chordRowFirstInversion, chordRowSecondInversion,
+        chordRowMatchChordType,
+        chordRowOctave,
+        chordRowPower,
+        chordRowTriad,
+        chordRowTriadBass,
+        chordRowOpen,
+        chordRowOpenBass,
+        chordRowFirstInversion,
+        chordRowSecondInversion,
         kNumChordRowTypes
     };
 
     enum ArpMode
     {
-        modeUp, modeDown, modeUpDown, modeDownUp, modeConverge, modeDiverge, modeThirds, modeSkip,
-        modePedal, modeThumb, modeSpiral, modeAddOne, modeDouble, modeStutter, modeRandom, modeAsPlayed,
+        modeUp,
+        modeDown,
+        modeUpDown,
+        modeDownUp,
+        modeConverge,
+        modeDiverge,
+        modeThirds,
+        modeSkip,
+        modePedal,
+        modeThumb,
+        modeSpiral,
+        modeAddOne,
+        modeDouble,
+        modeStutter,
+        modeRandom,
+        modeAsPlayed,
         kNumArpModes
     };
 
@@ -192,13 +232,13 @@ public:
 
     struct PendingOff
     {
-        double step = 0.0;   // loop position of the note-off, in grid steps
+        double step = 0.0; // loop position of the note-off, in grid steps
         int32_t note = 0;
     };
 
     struct FreeRatePendingOff
     {
-        double time = 0.0;   // position in free steps
+        double time = 0.0; // position in free steps
         int32_t note = 0;
     };
 
@@ -237,7 +277,7 @@ private:
     struct QueuedMessage
     {
         int sample = 0;
-        int order = 0;       // 0 note-off, 1 note-on, 2 controller
+        int order = 0; // 0 note-off, 1 note-on, 2 controller
         uint8_t bytes[3] {};
     };
 

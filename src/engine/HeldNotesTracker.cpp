@@ -30,7 +30,7 @@ bool HeldNotesTracker::processMidi (juce::MidiBuffer& midi) noexcept
 
         if (message.isNoteOn())
             handleNoteOn (message.getNoteNumber(), message.getVelocity(), changed);
-        else if (message.isNoteOff())   // includes note-on with velocity 0
+        else if (message.isNoteOff()) // includes note-on with velocity 0
             handleNoteOff (message.getNoteNumber(), changed);
         else
             scratch.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);

@@ -17,9 +17,9 @@ public:
 
     struct HeldSnapshot
     {
-        std::vector<int32_t> notes;         // ascending, at most 32
-        std::vector<uint8_t> velocities;    // same length and order as notes
-        int32_t generation = 0;             // publish counter this copy belongs to
+        std::vector<int32_t> notes; // ascending, at most 32
+        std::vector<uint8_t> velocities; // same length and order as notes
+        int32_t generation = 0; // publish counter this copy belongs to
     };
 
     HeldNotesTracker();

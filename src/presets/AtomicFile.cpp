@@ -15,7 +15,7 @@ std::filesystem::path toPath (const juce::File& file)
     return std::filesystem::path (file.getFullPathName().toStdString());
 #endif
 }
-}   // namespace
+} // namespace
 
 juce::File temporarySiblingFor (const juce::File& target)
 {
@@ -61,4 +61,4 @@ bool replaceFileContents (const juce::File& target, const juce::String& text)
     const auto* utf8 = text.toRawUTF8();
     return replaceFileContents (target, utf8, std::strlen (utf8));
 }
-}   // namespace BwkFiles
+} // namespace BwkFiles

@@ -15,4 +15,4 @@ bool replaceFileContents (const juce::File& target, const void* data, size_t num
 
 // The same for text, written as UTF-8 without a byte-order mark.
 bool replaceFileContents (const juce::File& target, const juce::String& text);
-}   // namespace BwkFiles
+} // namespace BwkFiles

@@ -13,7 +13,7 @@ bool isEntryKey (const juce::Identifier& key)
 {
     return key == juce::Identifier ("id") || key == juce::Identifier ("name") || key == juce::Identifier ("description");
 }
-}   // namespace
+} // namespace
 
 PresetManager::PresetManager (BrindlewickAudioProcessor& p, const juce::File& userFolder)
     : processor (p)

@@ -14,10 +14,10 @@ public:
     struct Preset
     {
         bool isSystem = false;
-        juce::String id;   // eight lower-case hex digits for generated ids
-        juce::String name;   // never empty in the lists
+        juce::String id; // eight lower-case hex digits for generated ids
+        juce::String name; // never empty in the lists
         juce::String description;
-        juce::var payload;   // the preset document; for file entries the whole entry object
+        juce::var payload; // the preset document; for file entries the whole entry object
     };
 
     static constexpr const char* systemResourceName = "SystemPresets_json";
@@ -73,7 +73,7 @@ public:
 
     std::vector<Preset> systemPresets;
     std::vector<Preset> userPresets;
-    std::vector<Preset> allPresets;   // systemPresets followed by userPresets
+    std::vector<Preset> allPresets; // systemPresets followed by userPresets
     int systemCount = 0;
 
 private:

@@ -195,7 +195,7 @@ BwkMarkers::MarkerCollection readMarkers (const juce::XmlElement* markersXml)
     result[0].stepPos = 0;
     return result;
 }
-}   // namespace
+} // namespace
 
 void BrindlewickAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {

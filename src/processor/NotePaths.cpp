@@ -48,8 +48,7 @@ void BrindlewickAudioProcessor::applyAutoplay (juce::MidiBuffer& midi) noexcept
 
     // Autoplay follows the root changes of the arranger's markers.
     const double sps = block.samplesPerBar / 16.0;
-    if (boolValue (ARP_TAB_ENABLED_ID) && playing && active && blockBuffer != nullptr && sps > 0.0
-        && ! blockBuffer->chordSegments.empty())
+    if (boolValue (ARP_TAB_ENABLED_ID) && playing && active && blockBuffer != nullptr && sps > 0.0 && ! blockBuffer->chordSegments.empty())
     {
         if (const auto* segment = segmentAt (loopCellAt (block.samplePosition)); segment != nullptr && segment->root >= 0)
             pitchClass = segment->root;
@@ -168,7 +167,7 @@ void BrindlewickAudioProcessor::runArpeggioPath (juce::MidiBuffer& midi, int cha
         }
 
         const double hz = juce::jlimit (0.1, 50.0, (double) rawValue (ARP_FREE_HZ_ID));
-        const double q = std::max (block.bpm / (hz * 15.0), 0.0001);   // grid steps per free step
+        const double q = std::max (block.bpm / (hz * 15.0), 0.0001); // grid steps per free step
         const float gate = q >= 1.0 ? juce::jlimit (0.05f, 1.0f, rawValue (ARP_GATE_ID)) : 1.0f;
 
         int stepIndex = freeStepIndex;
@@ -218,8 +217,7 @@ void BrindlewickAudioProcessor::runChordMode (juce::MidiBuffer& midi, int channe
     const auto velocity = (juce::uint8) (intValue (GLOBAL_VELOCITY_MODE_ID) == 1 ? 100 : heldNotes.averageHeldVelocity());
     const double sps = block.samplesPerBar / 16.0;
 
-    if (boolValue (ARP_ARRANGER_ENABLED_ID) && sps > 0.0 && block.isPlaying && blockBuffer != nullptr
-        && ! blockBuffer->chordSegments.empty())
+    if (boolValue (ARP_ARRANGER_ENABLED_ID) && sps > 0.0 && block.isPlaying && blockBuffer != nullptr && ! blockBuffer->chordSegments.empty())
     {
         playingCell = loopCellAt (block.samplePosition);
 

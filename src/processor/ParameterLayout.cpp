@@ -90,16 +90,19 @@ juce::AudioProcessorValueTreeState::ParameterLayout BrindlewickAudioProcessor::c
 
     b.choice (ARP_MODE_ID, "Mode",
               { "Up", "Down", "Up-Down", "Down-Up", "Converge", "Diverge", "Thirds", "Skip", "Pedal",
-                "Thumb", "Spiral", "Add One", "Double", "Stutter", "Random", "As Played" }, 0);
+                "Thumb", "Spiral", "Add One", "Double", "Stutter", "Random", "As Played" },
+              0);
     b.choice (ARP_RATE_ID, "Rate",
               { "1/32", "1/16T", "1/32.", "1/16", "1/8T", "1/16.", "1/8", "1/4T", "1/8.", "1/4",
-                "1/4.", "1/2", "1/2.", "1/1", "Free" }, 3);
+                "1/4.", "1/2", "1/2.", "1/1", "Free" },
+              3);
     b.real (ARP_FREE_HZ_ID, "Free Rate", range (0.1f, 50.0f, 0.01f, 0.3f), 2.0f, formatHertz);
     b.integer (ARP_OCTAVES_ID, "Octaves", 1, 6, 1);
     b.real (ARP_GATE_ID, "Gate", range (0.05f, 1.0f, 0.01f, 1.0f), 0.5f);
     b.choice (ARP_CHORD_ROW_TYPE_ID, "Chord Row",
               { "Match Chord Type", "Octave", "Power", "Triad", "Triad + Bass", "Open", "Open + Bass",
-                "1st Inv", "2nd Inv" }, 0);
+                "1st Inv", "2nd Inv" },
+              0);
     b.boolean (ARP_TAB_ENABLED_ID, "Arp On", true);
     b.choice (ARP_TAB_ADD_BASS_ID, "Bass",
               { "None", "Add bass", "Two bass", "Fifth below", "Root+Fifth", "Pedal" }, 0);

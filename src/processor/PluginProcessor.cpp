@@ -2,14 +2,15 @@
 
 #include <cstring>
 
-BrindlewickAudioProcessor::BrindlewickAudioProcessor() : BrindlewickAudioProcessor (Options {})
+BrindlewickAudioProcessor::BrindlewickAudioProcessor()
+    : BrindlewickAudioProcessor (Options {})
 {
 }
 
 BrindlewickAudioProcessor::BrindlewickAudioProcessor (const Options& options)
-    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "PARAMS", createParameterLayout()),
-      presets (*this, options.userPresetsFolder.value_or (juce::File()))
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , parameters (*this, nullptr, "PARAMS", createParameterLayout())
+    , presets (*this, options.userPresetsFolder.value_or (juce::File()))
 {
     chordModeNotes.reserve (256);
     panicBuffer.ensureSize (2048);

@@ -64,7 +64,7 @@ public:
     static constexpr const char* GLOBAL_THEME_ID = "theme";
 
     static constexpr int kNumScenes = 16;
-    static constexpr int kFreeRateIndex = 14;   // "Free" in the rate list
+    static constexpr int kFreeRateIndex = 14; // "Free" in the rate list
 
     // The fifteen global parameters a preset stores, in document order.
     static const std::array<const char*, 15> kPresetParamIDs;
@@ -83,7 +83,7 @@ public:
     struct Options
     {
         std::optional<juce::File> settingsFile;
-        std::optional<juce::File> userPresetsFolder {};   // holds UserPresets.json
+        std::optional<juce::File> userPresetsFolder {}; // holds UserPresets.json
     };
 
     BrindlewickAudioProcessor();
@@ -199,7 +199,7 @@ public:
     double anchorStep = 0.0;
     int32_t lastOutputChannel = 0;
     bool wasMuted = false;
-    AuditionSynth synth;   // the audition synthesiser with its effects and fade
+    AuditionSynth synth; // the audition synthesiser with its effects and fade
     std::atomic<uint32_t> feedbackQuietUntilMs { 0 };
     PresetManager presets;
 
@@ -226,8 +226,8 @@ private:
     int blockScaleIndex = 0;
     ArpSequenceState liveState;
     const BwkTimeline::Buffer* blockBuffer = nullptr;
-    ArpChordNotes chordNotes;      // the chord of the held notes, transposed
-    ArpChordNotes displayChord;    // the same chord before the transpose
+    ArpChordNotes chordNotes; // the chord of the held notes, transposed
+    ArpChordNotes displayChord; // the same chord before the transpose
     bool segmentPublishedThisBlock = false;
 
     void handlePanic (juce::MidiBuffer& midi, int channel) noexcept;

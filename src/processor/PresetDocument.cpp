@@ -37,7 +37,7 @@ void setParameterFromJson (juce::RangedAudioParameter& parameter, const juce::va
     else if (auto* f = dynamic_cast<juce::AudioParameterFloat*> (&parameter))
         *f = BwkVar::toFloat (value);
 }
-}   // namespace
+} // namespace
 
 juce::var BrindlewickAudioProcessor::capturePresetState() const
 {

@@ -61,4 +61,4 @@ BwkMarkers::MarkerCollection markersFromVar (const juce::var& markers);
 
 // Shortest decimal text that reads back as exactly this double.
 juce::String shortestDecimal (double value);
-}   // namespace BwkPresetDocument
+} // namespace BwkPresetDocument

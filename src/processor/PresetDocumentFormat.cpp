@@ -32,7 +32,7 @@ ActionEntry actionFromVar (const juce::var& v)
     a.transposeUnit = BwkVar::toInt (v["transposeUnit"]) > 0 ? 1 : 0;
     return a;
 }
-}   // namespace
+} // namespace
 
 juce::String shortestDecimal (double value)
 {
@@ -217,4 +217,4 @@ BwkMarkers::MarkerCollection markersFromVar (const juce::var& list)
     result[0].stepPos = 0;
     return result;
 }
-}   // namespace BwkPresetDocument
+} // namespace BwkPresetDocument

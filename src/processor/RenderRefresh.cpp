@@ -48,8 +48,7 @@ BwkTimeline::RenderInputs BrindlewickAudioProcessor::captureRenderInputs (bool f
 
     // With autoplay and no keys, the loop is rendered for the root the block
     // pipeline injects.
-    const bool autoplay = forceAutoplay
-                          || (isStandaloneWrapper() ? standalonePlay.load() : boolValue (GLOBAL_AUTOPLAY_ID));
+    const bool autoplay = forceAutoplay || (isStandaloneWrapper() ? standalonePlay.load() : boolValue (GLOBAL_AUTOPLAY_ID));
     if (autoplay && in.heldNotes.empty())
     {
         const int rootIndex = intValue (GLOBAL_ROOT_ID);

@@ -9,7 +9,7 @@
 inline constexpr int kGridRows = 6;
 inline constexpr int kGridSteps = 16;
 
-inline constexpr int kDegreeRowCount = 3;   // rows 0, 1, 2
+inline constexpr int kDegreeRowCount = 3; // rows 0, 1, 2
 inline constexpr int kChordRow = 3;
 inline constexpr int kStepRow = 4;
 inline constexpr int kRootRow = 5;

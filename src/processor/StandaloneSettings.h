@@ -19,12 +19,12 @@ public:
     static juce::PropertiesFile::Options defaultOptions();
 
     explicit StandaloneSettings (const juce::PropertiesFile::Options& options);
-    explicit StandaloneSettings (const juce::File& file);   // a given file, for tests and tools
+    explicit StandaloneSettings (const juce::File& file); // a given file, for tests and tools
 
-    int themeIndex() const;          // default 1, limited to 0..2
-    double internalBpm() const;      // default 120, limited to 20..300
+    int themeIndex() const; // default 1, limited to 0..2
+    double internalBpm() const; // default 120, limited to 20..300
 
-    void setThemeIndex (int index);  // written and saved at once
+    void setThemeIndex (int index); // written and saved at once
     void setInternalBpm (double bpm);
 
     juce::File getFile() const { return properties->getFile(); }

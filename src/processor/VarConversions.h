@@ -41,4 +41,4 @@ inline float toFloat (const juce::var& v) noexcept
     return (float) juce::jlimit ((double) -std::numeric_limits<float>::max(),
                                  (double) std::numeric_limits<float>::max(), d);
 }
-}   // namespace BwkVar
+} // namespace BwkVar

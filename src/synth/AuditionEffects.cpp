@@ -57,8 +57,7 @@ void AuditionEffects::process (juce::AudioBuffer<float>& audio, int numSamples, 
     const int numChannels = audio.getNumChannels();
     const int pieceSize = send.getNumSamples();
 
-    if (numChannels == 0 || numSamples <= 0 || sampleRate <= 0.0 || delayLeft.empty()
-        || (reverbMix <= 0.0001f && echoMix <= 0.0001f))
+    if (numChannels == 0 || numSamples <= 0 || sampleRate <= 0.0 || delayLeft.empty() || (reverbMix <= 0.0001f && echoMix <= 0.0001f))
         return;
 
     const bool stereo = numChannels >= 2;

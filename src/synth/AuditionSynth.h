@@ -11,12 +11,12 @@
 // The audition synthesiser's settings for one block, read once from the parameters.
 struct AuditionSynthSettings
 {
-    float cutoff = 920.0f;   // synthcutoff, Hz
-    float character = 0.3f;  // synthcharacter, 0..1
-    float envAmount = 0.4f;  // synthenvamt, 0..1
-    float ampDecay = 0.15f;  // synthampdecay, seconds
-    float space = 0.3f;      // synthspace, 0..1
-    bool enabled = false;    // synthenabled
+    float cutoff = 920.0f; // synthcutoff, Hz
+    float character = 0.3f; // synthcharacter, 0..1
+    float envAmount = 0.4f; // synthenvamt, 0..1
+    float ampDecay = 0.15f; // synthampdecay, seconds
+    float space = 0.3f; // synthspace, 0..1
+    bool enabled = false; // synthenabled
 };
 
 // The plug-in's built-in pluck synthesiser with its echo, reverb and on/off fade. It plays

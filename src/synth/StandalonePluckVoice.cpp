@@ -78,19 +78,16 @@ void StandalonePluckVoice::setCurrentPlaybackSampleRate (double newRate)
 
 double StandalonePluckVoice::readCharacter() const noexcept
 {
-    return juce::jlimit (0.0, 1.0, (double) valueOr (sources.character, 0.7f)
-                                       + modulationOffset (sources.characterModulation));
+    return juce::jlimit (0.0, 1.0, (double) valueOr (sources.character, 0.7f) + modulationOffset (sources.characterModulation));
 }
 
 void StandalonePluckVoice::updateBlockParams (double sampleRate) noexcept
 {
-    const double cutoff = (double) valueOr (sources.cutoff, 4000.0f)
-                          * std::exp2 (4.0 * modulationOffset (sources.cutoffModulation));
+    const double cutoff = (double) valueOr (sources.cutoff, 4000.0f) * std::exp2 (4.0 * modulationOffset (sources.cutoffModulation));
     const double nyquistLimit = sampleRate > 0.0 ? 0.45 * sampleRate : 18000.0;
     baseCutoff = std::min (std::max (cutoff, 20.0), nyquistLimit);
 
-    const double amount = juce::jlimit (0.0, 1.0, (double) valueOr (sources.envAmount, 1.0f)
-                                                      + modulationOffset (sources.envAmountModulation));
+    const double amount = juce::jlimit (0.0, 1.0, (double) valueOr (sources.envAmount, 1.0f) + modulationOffset (sources.envAmountModulation));
     peakCutoff = std::min (std::max (baseCutoff * std::exp2 (5.0 * amount), baseCutoff), nyquistLimit);
 
     const double c = readCharacter();

@@ -39,7 +39,7 @@ public:
 private:
     struct Oscillator
     {
-        double phase = 0.0;     // 0..1
+        double phase = 0.0; // 0..1
         double increment = 0.0; // cycles per sample
     };
 

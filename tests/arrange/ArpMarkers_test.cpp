@@ -6,26 +6,26 @@ using namespace BwkMarkers;
 
 namespace
 {
-    // Active marker with one default (Scene) action at the given position.
-    void place (MarkerCollection& c, int slot, int stepPos, int sceneTarget = 0)
-    {
-        c[slot].active = true;
-        c[slot].stepPos = stepPos;
-        c[slot].actions = { ActionEntry {} };
-        c[slot].actions[0].sceneTarget = sceneTarget;
-    }
-
-    // slot 0 at 0, slot 2 and slot 3 both at 16, slot 1 at 32.
-    MarkerCollection tiedCollection()
-    {
-        MarkerCollection c;
-        place (c, 0, 0, 0);
-        place (c, 2, 16, 2);
-        place (c, 3, 16, 3);
-        place (c, 1, 32, 1);
-        return c;
-    }
+// Active marker with one default (Scene) action at the given position.
+void place (MarkerCollection& c, int slot, int stepPos, int sceneTarget = 0)
+{
+    c[slot].active = true;
+    c[slot].stepPos = stepPos;
+    c[slot].actions = { ActionEntry {} };
+    c[slot].actions[0].sceneTarget = sceneTarget;
 }
+
+// slot 0 at 0, slot 2 and slot 3 both at 16, slot 1 at 32.
+MarkerCollection tiedCollection()
+{
+    MarkerCollection c;
+    place (c, 0, 0, 0);
+    place (c, 2, 16, 2);
+    place (c, 3, 16, 3);
+    place (c, 1, 32, 1);
+    return c;
+}
+} // namespace
 
 //==============================================================================
 TEST (MarkerCollection, DefaultHasOnlyMarkerOneAtStart)
@@ -131,8 +131,13 @@ TEST (MarkerDisplayNumber, OutOfRangeSlots)
 TEST (MarkerBarPosition, FormatsAndClamps)
 {
     const std::pair<int, const char*> cases[] = {
-        { 0, "Bar 1.1" }, { 15, "Bar 1.16" }, { 16, "Bar 2.1" }, { 17, "Bar 2.2" },
-        { 255, "Bar 16.16" }, { -3, "Bar 1.1" }, { 300, "Bar 16.16" },
+        { 0, "Bar 1.1" },
+        { 15, "Bar 1.16" },
+        { 16, "Bar 2.1" },
+        { 17, "Bar 2.2" },
+        { 255, "Bar 16.16" },
+        { -3, "Bar 1.1" },
+        { 300, "Bar 16.16" },
     };
 
     for (const auto& [step, text] : cases)
@@ -202,21 +207,29 @@ TEST (MarkerPlaying, SceneTargetComesFromFirstActionWhateverItsKind)
 //==============================================================================
 TEST (MarkerValueLists, CountsAndDefaultsPerKind)
 {
-    struct Row { ParamKind kind; int count; int defaultValue; const char* first; const char* last; const char* defaultLabel; };
+    struct Row
+    {
+        ParamKind kind;
+        int count;
+        int defaultValue;
+        const char* first;
+        const char* last;
+        const char* defaultLabel;
+    };
     const Row rows[] = {
-        { ParamKind::input,     2,  1, "Off",   "On",         "On" },
-        { ParamKind::bass,      6,  0, "None",  "Pedal",      "None" },
-        { ParamKind::chordType, 10, 4, "Off",   "11th",       "Triad" },
-        { ParamKind::voicing,   7,  0, "Close", "Auto",       "Close" },
-        { ParamKind::octave,    5,  2, "-2",    "+2",         "0" },
-        { ParamKind::arpOn,     2,  1, "Off",   "On",         "On" },
-        { ParamKind::mode,      16, 0, "Up",    "As Played",  "Up" },
-        { ParamKind::rate,      14, 2, "1/32",  "1/1",        "1/32." },
-        { ParamKind::octaves,   6,  0, "1",     "6",          "1" },
-        { ParamKind::gate,      20, 9, "5%",    "100%",       "50%" },
-        { ParamKind::swing,     21, 0, "0%",    "100%",       "0%" },
-        { ParamKind::root,      13, 1, "Off",   "B",          "C" },
-        { ParamKind::scale,     14, 1, "Major", "Blues",      "Minor" },
+        { ParamKind::input, 2, 1, "Off", "On", "On" },
+        { ParamKind::bass, 6, 0, "None", "Pedal", "None" },
+        { ParamKind::chordType, 10, 4, "Off", "11th", "Triad" },
+        { ParamKind::voicing, 7, 0, "Close", "Auto", "Close" },
+        { ParamKind::octave, 5, 2, "-2", "+2", "0" },
+        { ParamKind::arpOn, 2, 1, "Off", "On", "On" },
+        { ParamKind::mode, 16, 0, "Up", "As Played", "Up" },
+        { ParamKind::rate, 14, 2, "1/32", "1/1", "1/32." },
+        { ParamKind::octaves, 6, 0, "1", "6", "1" },
+        { ParamKind::gate, 20, 9, "5%", "100%", "50%" },
+        { ParamKind::swing, 21, 0, "0%", "100%", "0%" },
+        { ParamKind::root, 13, 1, "Off", "B", "C" },
+        { ParamKind::scale, 14, 1, "Major", "Blues", "Minor" },
     };
 
     const auto kindNames = paramKindNames();

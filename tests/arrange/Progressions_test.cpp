@@ -46,7 +46,12 @@ TEST (Progressions, PickForCountOutsideTheTableIsNull)
 
 TEST (Progressions, PickForCountIsUniformOverRecordsOfThatLength)
 {
-    struct Row { int count; int firstIndex; int numRecords; };
+    struct Row
+    {
+        int count;
+        int firstIndex;
+        int numRecords;
+    };
     const Row rows[] = { { 2, 0, 3 }, { 3, 3, 4 }, { 4, 7, 6 }, { 5, 13, 3 }, { 6, 16, 3 }, { 7, 19, 2 }, { 8, 21, 4 } };
 
     juce::Random random (0x5eed);
@@ -87,16 +92,19 @@ TEST (Progressions, SubstituteNeverAtChanceZero)
 
 TEST (Progressions, SubstituteAtChanceOne)
 {
-    struct Row { int degree, previous, next, expected; };
+    struct Row
+    {
+        int degree, previous, next, expected;
+    };
     const Row rows[] = {
         { 4, 0, 0, 2 },
         { 3, 0, 4, 1 },
         { 0, 3, 4, 5 },
         { 5, 3, 4, 0 },
-        { 0, 4, 5, 0 },   // the substitute would repeat the next chord
-        { 5, 0, 3, 5 },   // ... or the previous one
+        { 0, 4, 5, 0 }, // the substitute would repeat the next chord
+        { 5, 0, 3, 5 }, // ... or the previous one
         { 4, 2, 0, 4 },
-        { 1, 0, 0, 1 },   // no substitute for II, III, VII
+        { 1, 0, 0, 1 }, // no substitute for II, III, VII
         { 2, 0, 0, 2 },
         { 6, 0, 0, 6 },
     };

@@ -10,31 +10,31 @@ using namespace BwkScene;
 
 namespace
 {
-    int toMidi (float y) { return (int) std::clamp (std::lround ((y + 1.0f) * 0.5f * 127.0f), 0L, 127L); }
+int toMidi (float y) { return (int) std::clamp (std::lround ((y + 1.0f) * 0.5f * 127.0f), 0L, 127L); }
 
-    // Seeds whose lane comes out in the given shape (the first draw picks it).
-    std::vector<juce::int64> seedsForShape (int shape, int wanted)
+// Seeds whose lane comes out in the given shape (the first draw picks it).
+std::vector<juce::int64> seedsForShape (int shape, int wanted)
+{
+    std::vector<juce::int64> seeds;
+    for (int n = 0; (int) seeds.size() < wanted; ++n)
     {
-        std::vector<juce::int64> seeds;
-        for (int n = 0; (int) seeds.size() < wanted; ++n)
-        {
-            juce::Random probe (spreadSeed (n));
-            if (probe.nextInt (5) == shape)
-                seeds.push_back (spreadSeed (n));
-        }
-        return seeds;
+        juce::Random probe (spreadSeed (n));
+        if (probe.nextInt (5) == shape)
+            seeds.push_back (spreadSeed (n));
     }
-
-    CcLane laneFor (juce::int64 seed, int ccTarget, juce::Random* after = nullptr)
-    {
-        CcLane lane = defaultCcLane();
-        juce::Random random (seed);
-        randomizeCcLane (lane, random, ccTarget);
-        if (after != nullptr)
-            *after = random;
-        return lane;
-    }
+    return seeds;
 }
+
+CcLane laneFor (juce::int64 seed, int ccTarget, juce::Random* after = nullptr)
+{
+    CcLane lane = defaultCcLane();
+    juce::Random random (seed);
+    randomizeCcLane (lane, random, ccTarget);
+    if (after != nullptr)
+        *after = random;
+    return lane;
+}
+} // namespace
 
 TEST (SceneCcLane, EveryStepGetsAValue)
 {
@@ -62,7 +62,11 @@ TEST (SceneCcLane, LaneOffLeavesItAlone)
 
 TEST (SceneCcLane, VelocityAndController75GetAFloorLift)
 {
-    struct Row { int target; int limit; };
+    struct Row
+    {
+        int target;
+        int limit;
+    };
     const Row rows[] = { { -1, 48 }, { 75, 32 } };
     std::set<int> lifts;
 
@@ -72,7 +76,7 @@ TEST (SceneCcLane, VelocityAndController75GetAFloorLift)
         {
             const auto seed = spreadSeed (n);
             juce::Random shaped (0), lifted (0);
-            const auto plain = laneFor (seed, 74, &shaped);   // 74: shaped, no lift
+            const auto plain = laneFor (seed, 74, &shaped); // 74: shaped, no lift
             const auto lane = laneFor (seed, row.target, &lifted);
 
             // One draw more: the lift a in 0..limit.
@@ -164,8 +168,9 @@ TEST (SceneCcLane, MotifRepeatsWithATransformPerRepetition)
             {
                 const float b = base[(size_t) j];
                 const float y = transform == 1 || transform == 2 ? b + offset
-                              : transform == 3 ? base[(size_t) (length - 1 - j)]
-                              : transform == 4 ? -b : b;
+                                : transform == 3                 ? base[(size_t) (length - 1 - j)]
+                                : transform == 4                 ? -b
+                                                                 : b;
                 ASSERT_EQ (lane[(size_t) (k * length + j)], toMidi (std::clamp (y, -1.0f, 1.0f)))
                     << "length " << length << " repetition " << k << " transform " << transform;
             }
@@ -182,7 +187,9 @@ TEST (SceneCcLane, AccentsFallOnTheBeatWithAlternatingPolarity)
         mirror.nextInt (5);
         const bool flipped = mirror.nextInt (2) == 0;
         const int o = mirror.nextInt (100);
-        const int offset = o < 15 ? 1 : o < 30 ? 2 : o < 45 ? 3 : 0;
+        const int offset = o < 15 ? 1 : o < 30 ? 2
+                                    : o < 45   ? 3
+                                               : 0;
 
         const float echoDraw = mirror.nextFloat();
         mirror.nextInt (3);
@@ -254,10 +261,22 @@ TEST (SceneCcLane, ContoursFollowTheirCurve)
         // Jitter is at most 0.08 of the half range, about 5 steps.
         switch (contour)
         {
-            case 0: ASSERT_LE (lane[0], 6);   ASSERT_GE (lane[15], 121); break;   // rising
-            case 1: ASSERT_GE (lane[0], 121); ASSERT_LE (lane[15], 6);   break;   // falling
-            case 2: ASSERT_LE (lane[0], 6);   ASSERT_GE (lane[7], 115);  break;   // arch
-            case 3: ASSERT_GE (lane[0], 121); ASSERT_LE (lane[7], 12);   break;   // bowl
+            case 0:
+                ASSERT_LE (lane[0], 6);
+                ASSERT_GE (lane[15], 121);
+                break; // rising
+            case 1:
+                ASSERT_GE (lane[0], 121);
+                ASSERT_LE (lane[15], 6);
+                break; // falling
+            case 2:
+                ASSERT_LE (lane[0], 6);
+                ASSERT_GE (lane[7], 115);
+                break; // arch
+            case 3:
+                ASSERT_GE (lane[0], 121);
+                ASSERT_LE (lane[7], 12);
+                break; // bowl
             default:
             {
                 const float phase = mirror.nextFloat() * juce::MathConstants<float>::twoPi;

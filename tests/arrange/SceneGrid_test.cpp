@@ -9,145 +9,148 @@ using namespace BwkScene;
 
 namespace
 {
-    // 'X' where the template puts a Step, '.' for a Rest.
-    juce::String maskOf (const StepPlan& plan)
+// 'X' where the template puts a Step, '.' for a Rest.
+juce::String maskOf (const StepPlan& plan)
+{
+    juce::String s;
+    for (int kind : plan)
+        s << (kind == PlanKind::rest ? "." : "X");
+    return s;
+}
+
+juce::String maskOf (const GridCells& cells)
+{
+    juce::String s;
+    for (int step = 0; step < kGridSteps; ++step)
     {
-        juce::String s;
-        for (int kind : plan)
-            s << (kind == PlanKind::rest ? "." : "X");
-        return s;
+        bool any = false;
+        for (int row = 0; row < kGridRows; ++row)
+            any = any || cells[(size_t) row][(size_t) step] != 0;
+        s << (any ? "X" : ".");
     }
+    return s;
+}
 
-    juce::String maskOf (const GridCells& cells)
+const char* const kTemplateMasks[kNumTemplates] = {
+    "XXXXXXXXXXXXXXXX", // every step
+    ".X.X.X.X.X.X.X.X", // odd steps
+    "X.X.X.X.X.X.X.X.", // even steps
+    "XXX.XXX.XXX.XXX.", // all but the last of each beat
+    "X.XX.X..X.XX.X..",
+    nullptr, // random
+    "XX.XX.X.XX.XX.X.",
+    "X..X..X.X..X..X.",
+};
+
+// The plan kinds that write each grid row.
+void expectWellFormed (const GridCells& cells, int degreeCount, const std::string& where)
+{
+    for (int step = 0; step < kGridSteps; ++step)
     {
-        juce::String s;
-        for (int step = 0; step < kGridSteps; ++step)
+        int nonZero = 0;
+        for (int row = 0; row < kGridRows; ++row)
+            nonZero += cells[(size_t) row][(size_t) step] != 0 ? 1 : 0;
+
+        ASSERT_LE (nonZero, 1) << where << " step " << step;
+        ASSERT_EQ (cells[0][(size_t) step], 0) << where;
+        ASSERT_EQ (cells[1][(size_t) step], 0) << where;
+        ASSERT_GE (cells[2][(size_t) step], 0) << where;
+        ASSERT_LE (cells[2][(size_t) step], std::clamp (degreeCount, 1, 7)) << where;
+        for (int row = 3; row < kGridRows; ++row)
         {
-            bool any = false;
-            for (int row = 0; row < kGridRows; ++row)
-                any = any || cells[(size_t) row][(size_t) step] != 0;
-            s << (any ? "X" : ".");
+            ASSERT_LE (cells[(size_t) row][(size_t) step], 1) << where;
         }
-        return s;
-    }
-
-    const char* const kTemplateMasks[kNumTemplates] = {
-        "XXXXXXXXXXXXXXXX",   // every step
-        ".X.X.X.X.X.X.X.X",   // odd steps
-        "X.X.X.X.X.X.X.X.",   // even steps
-        "XXX.XXX.XXX.XXX.",   // all but the last of each beat
-        "X.XX.X..X.XX.X..",
-        nullptr,              // random
-        "XX.XX.X.XX.XX.X.",
-        "X..X..X.X..X..X.",
-    };
-
-    // The plan kinds that write each grid row.
-    void expectWellFormed (const GridCells& cells, int degreeCount, const std::string& where)
-    {
-        for (int step = 0; step < kGridSteps; ++step)
-        {
-            int nonZero = 0;
-            for (int row = 0; row < kGridRows; ++row)
-                nonZero += cells[(size_t) row][(size_t) step] != 0 ? 1 : 0;
-
-            ASSERT_LE (nonZero, 1) << where << " step " << step;
-            ASSERT_EQ (cells[0][(size_t) step], 0) << where;
-            ASSERT_EQ (cells[1][(size_t) step], 0) << where;
-            ASSERT_GE (cells[2][(size_t) step], 0) << where;
-            ASSERT_LE (cells[2][(size_t) step], std::clamp (degreeCount, 1, 7)) << where;
-            for (int row = 3; row < kGridRows; ++row)
-            {
-                ASSERT_LE (cells[(size_t) row][(size_t) step], 1) << where;
-            }
-        }
-    }
-
-    // The grid generator written out once more, step by step as the rules read, to
-    // pin down the draw order.
-    GridCells referenceGrid (juce::Random& r, float spice, int degreeCount)
-    {
-        const float s = std::clamp (spice, 0.0f, 1.0f);
-        StepPlan plan {};
-        const int firstChoices[] = { 0, 2, 3, 4, 5, 6, 7 };
-        applyTemplate (plan, s <= 0.0f ? 0 : firstChoices[r.nextInt (7)], 0, r);
-
-        for (int f = 2; f <= 15; ++f)
-            if (r.nextFloat() < splitChance (s))
-            {
-                applyTemplate (plan, r.nextInt (6), f, r);
-                break;
-            }
-
-        if (r.nextFloat() < rootChance (s))
-        {
-            const int pattern = r.nextInt (3);
-            std::vector<int> steps = pattern == 0 ? std::vector<int> { 0 }
-                                   : pattern == 1 ? std::vector<int> { 0, 8 } : std::vector<int> { 0, 4, 8, 12 };
-            for (int i : steps)
-                if (plan[(size_t) i] != PlanKind::rest)
-                    plan[(size_t) i] = PlanKind::root;
-        }
-        for (auto& k : plan)
-            if (k == PlanKind::step && r.nextFloat() < rootSprinkle (s))
-                k = PlanKind::root;
-
-        if (r.nextFloat() < chordChance (s))
-        {
-            const std::vector<int> patterns[] = { { 4, 12 }, { 2, 10, 6, 14 }, { 6, 14 }, { 7, 15 }, { 13, 15 }, { 15 } };
-            for (int i : patterns[r.nextInt (6)])
-                if (plan[(size_t) i] != PlanKind::rest)
-                    plan[(size_t) i] = PlanKind::chord;
-        }
-        for (auto& k : plan)
-            if (k != PlanKind::rest && r.nextFloat() < chordSprinkle (s))
-                k = PlanKind::chord;
-
-        if (r.nextFloat() < swapChance (s))
-        {
-            int image[4] = { 0, 1, 2, 3 };
-            if (r.nextFloat() < 0.7f)
-            {
-                image[2] = 3;
-                image[3] = 2;
-            }
-            else
-            {
-                std::swap (image[3], image[1 + r.nextInt (3)]);
-                std::swap (image[2], image[1 + r.nextInt (2)]);
-            }
-            for (auto& k : plan)
-                k = image[k];
-        }
-
-        const int d = std::clamp (degreeCount, 1, 7);
-        int previous = -1;
-        for (int i = 0; i < 16; ++i)
-        {
-            if (plan[(size_t) i] == PlanKind::rest)
-                continue;
-            const float chance = i == 0 ? 0.25f * s / 3.0f : 0.25f * s;
-            if (! (r.nextFloat() < chance))
-                continue;
-            if (s >= 0.2f && previous > 0 && r.nextFloat() < 0.2f)
-            {
-                const int size = r.nextFloat() >= 0.7f ? 2 : 1;
-                previous += r.nextBool() ? size : -size;
-                while (previous > d) previous -= d;
-                while (previous < 1) previous += d;
-            }
-            else
-            {
-                previous = pickDegree (r, s, d);
-            }
-            plan[(size_t) i] = PlanKind::degreeBase + previous;
-        }
-
-        GridCells cells {};
-        writePlan (plan, cells);
-        return cells;
     }
 }
+
+// The grid generator written out once more, step by step as the rules read, to
+// pin down the draw order.
+GridCells referenceGrid (juce::Random& r, float spice, int degreeCount)
+{
+    const float s = std::clamp (spice, 0.0f, 1.0f);
+    StepPlan plan {};
+    const int firstChoices[] = { 0, 2, 3, 4, 5, 6, 7 };
+    applyTemplate (plan, s <= 0.0f ? 0 : firstChoices[r.nextInt (7)], 0, r);
+
+    for (int f = 2; f <= 15; ++f)
+        if (r.nextFloat() < splitChance (s))
+        {
+            applyTemplate (plan, r.nextInt (6), f, r);
+            break;
+        }
+
+    if (r.nextFloat() < rootChance (s))
+    {
+        const int pattern = r.nextInt (3);
+        std::vector<int> steps = pattern == 0   ? std::vector<int> { 0 }
+                                 : pattern == 1 ? std::vector<int> { 0, 8 }
+                                                : std::vector<int> { 0, 4, 8, 12 };
+        for (int i : steps)
+            if (plan[(size_t) i] != PlanKind::rest)
+                plan[(size_t) i] = PlanKind::root;
+    }
+    for (auto& k : plan)
+        if (k == PlanKind::step && r.nextFloat() < rootSprinkle (s))
+            k = PlanKind::root;
+
+    if (r.nextFloat() < chordChance (s))
+    {
+        const std::vector<int> patterns[] = { { 4, 12 }, { 2, 10, 6, 14 }, { 6, 14 }, { 7, 15 }, { 13, 15 }, { 15 } };
+        for (int i : patterns[r.nextInt (6)])
+            if (plan[(size_t) i] != PlanKind::rest)
+                plan[(size_t) i] = PlanKind::chord;
+    }
+    for (auto& k : plan)
+        if (k != PlanKind::rest && r.nextFloat() < chordSprinkle (s))
+            k = PlanKind::chord;
+
+    if (r.nextFloat() < swapChance (s))
+    {
+        int image[4] = { 0, 1, 2, 3 };
+        if (r.nextFloat() < 0.7f)
+        {
+            image[2] = 3;
+            image[3] = 2;
+        }
+        else
+        {
+            std::swap (image[3], image[1 + r.nextInt (3)]);
+            std::swap (image[2], image[1 + r.nextInt (2)]);
+        }
+        for (auto& k : plan)
+            k = image[k];
+    }
+
+    const int d = std::clamp (degreeCount, 1, 7);
+    int previous = -1;
+    for (int i = 0; i < 16; ++i)
+    {
+        if (plan[(size_t) i] == PlanKind::rest)
+            continue;
+        const float chance = i == 0 ? 0.25f * s / 3.0f : 0.25f * s;
+        if (! (r.nextFloat() < chance))
+            continue;
+        if (s >= 0.2f && previous > 0 && r.nextFloat() < 0.2f)
+        {
+            const int size = r.nextFloat() >= 0.7f ? 2 : 1;
+            previous += r.nextBool() ? size : -size;
+            while (previous > d)
+                previous -= d;
+            while (previous < 1)
+                previous += d;
+        }
+        else
+        {
+            previous = pickDegree (r, s, d);
+        }
+        plan[(size_t) i] = PlanKind::degreeBase + previous;
+    }
+
+    GridCells cells {};
+    writePlan (plan, cells);
+    return cells;
+}
+} // namespace
 
 //==============================================================================
 TEST (SceneStepPlan, FixedTemplatesDrawNothing)
@@ -391,12 +394,12 @@ TEST (SceneGridDegrees, FewerDegreesAreUniform)
 
 TEST (SceneGridDegrees, StepwiseMotionWraps)
 {
-    struct Row { int degree, count, expected; };
+    struct Row
+    {
+        int degree, count, expected;
+    };
     const Row rows[] = {
-        { 8, 7, 1 }, { 9, 7, 2 }, { 0, 7, 7 }, { -1, 7, 6 }, { 4, 7, 4 },
-        { 6, 5, 1 }, { 7, 5, 2 }, { 0, 5, 5 }, { -1, 5, 4 },
-        { 3, 1, 1 }, { -4, 1, 1 },
-        { 9, 12, 2 },   // counts above seven act as seven
+        { 8, 7, 1 }, { 9, 7, 2 }, { 0, 7, 7 }, { -1, 7, 6 }, { 4, 7, 4 }, { 6, 5, 1 }, { 7, 5, 2 }, { 0, 5, 5 }, { -1, 5, 4 }, { 3, 1, 1 }, { -4, 1, 1 }, { 9, 12, 2 }, // counts above seven act as seven
     };
 
     for (const auto& r : rows)

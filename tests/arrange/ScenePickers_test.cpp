@@ -10,80 +10,92 @@ using BwkMarkers::ParamKind;
 
 namespace
 {
-    template <typename Fn>
-    std::map<int, double> shares (int draws, Fn&& draw)
+template <typename Fn>
+std::map<int, double> shares (int draws, Fn&& draw)
+{
+    std::map<int, int> counts;
+    for (int i = 0; i < draws; ++i)
+        ++counts[draw()];
+
+    std::map<int, double> out;
+    for (const auto& [k, n] : counts)
+        out[k] = n / (double) draws;
+    return out;
+}
+
+template <size_t N>
+void expectShares (const std::map<int, double>& got, const std::array<int, N>& weights, int firstValue,
+                   double tolerance, const char* what)
+{
+    int total = 0;
+    for (int w : weights)
+        total += w;
+
+    for (size_t i = 0; i < N; ++i)
     {
-        std::map<int, int> counts;
-        for (int i = 0; i < draws; ++i)
-            ++counts[draw()];
-
-        std::map<int, double> out;
-        for (const auto& [k, n] : counts)
-            out[k] = n / (double) draws;
-        return out;
-    }
-
-    template <size_t N>
-    void expectShares (const std::map<int, double>& got, const std::array<int, N>& weights, int firstValue,
-                       double tolerance, const char* what)
-    {
-        int total = 0;
-        for (int w : weights)
-            total += w;
-
-        for (size_t i = 0; i < N; ++i)
+        const int value = firstValue + (int) i;
+        const auto it = got.find (value);
+        const double share = it == got.end() ? 0.0 : it->second;
+        if (weights[i] == 0)
         {
-            const int value = firstValue + (int) i;
-            const auto it = got.find (value);
-            const double share = it == got.end() ? 0.0 : it->second;
-            if (weights[i] == 0)
-            {
-                EXPECT_EQ (share, 0.0) << what << " " << value << " has weight 0";
-            }
-            else
-            {
-                EXPECT_NEAR (share, weights[i] / (double) total, tolerance) << what << " " << value;
-            }
+            EXPECT_EQ (share, 0.0) << what << " " << value << " has weight 0";
         }
-
-        for (const auto& [value, share] : got)
+        else
         {
-            EXPECT_TRUE (value >= firstValue && value < firstValue + (int) N) << what << " gave " << value;
+            EXPECT_NEAR (share, weights[i] / (double) total, tolerance) << what << " " << value;
         }
     }
 
-    // Reads and writes a grid for stirOneColumn.
-    struct GridAccess
+    for (const auto& [value, share] : got)
     {
-        GridCells cells = defaultGridCells();
-        CellGetter get() { return [this] (int r, int s) { return (int) cells[(size_t) r][(size_t) s]; }; }
-        CellSetter set() { return [this] (int r, int s, int v) { cells[(size_t) r][(size_t) s] = v; }; }
-    };
-
-    // 0 rest, 1 step, 2 root, 3 chord, 4 degree; -1 for a column with several cells.
-    int kindAt (const GridCells& cells, int col)
-    {
-        int kind = 0, found = 0;
-        for (int row = 0; row < kGridRows; ++row)
-        {
-            if (cells[(size_t) row][(size_t) col] == 0)
-                continue;
-            ++found;
-            kind = row == kStepRow ? 1 : row == kRootRow ? 2 : row == kChordRow ? 3 : 4;
-        }
-        return found > 1 ? -1 : kind;
-    }
-
-    void setKind (GridCells& cells, int col, int kind)
-    {
-        for (auto& row : cells)
-            row[(size_t) col] = 0;
-        if (kind == 1) cells[kStepRow][(size_t) col] = 1;
-        if (kind == 2) cells[kRootRow][(size_t) col] = 1;
-        if (kind == 3) cells[kChordRow][(size_t) col] = 1;
-        if (kind == 4) cells[0][(size_t) col] = 3;   // a degree in the first Degree row
+        EXPECT_TRUE (value >= firstValue && value < firstValue + (int) N) << what << " gave " << value;
     }
 }
+
+// Reads and writes a grid for stirOneColumn.
+struct GridAccess
+{
+    GridCells cells = defaultGridCells();
+    CellGetter get()
+    {
+        return [this] (int r, int s) { return (int) cells[(size_t) r][(size_t) s]; };
+    }
+    CellSetter set()
+    {
+        return [this] (int r, int s, int v) { cells[(size_t) r][(size_t) s] = v; };
+    }
+};
+
+// 0 rest, 1 step, 2 root, 3 chord, 4 degree; -1 for a column with several cells.
+int kindAt (const GridCells& cells, int col)
+{
+    int kind = 0, found = 0;
+    for (int row = 0; row < kGridRows; ++row)
+    {
+        if (cells[(size_t) row][(size_t) col] == 0)
+            continue;
+        ++found;
+        kind = row == kStepRow ? 1 : row == kRootRow ? 2
+                                 : row == kChordRow  ? 3
+                                                     : 4;
+    }
+    return found > 1 ? -1 : kind;
+}
+
+void setKind (GridCells& cells, int col, int kind)
+{
+    for (auto& row : cells)
+        row[(size_t) col] = 0;
+    if (kind == 1)
+        cells[kStepRow][(size_t) col] = 1;
+    if (kind == 2)
+        cells[kRootRow][(size_t) col] = 1;
+    if (kind == 3)
+        cells[kChordRow][(size_t) col] = 1;
+    if (kind == 4)
+        cells[0][(size_t) col] = 3; // a degree in the first Degree row
+}
+} // namespace
 
 //==============================================================================
 TEST (ScenePickDegree, SafeTableAtLowSpiceFullAbove)
@@ -203,9 +215,12 @@ TEST (ScenePickOverride, KindsFollowTheirWeights)
     const auto got = shares (90000, [&] { return (int) pickParamOverride (scene, random).first; });
 
     const std::map<int, double> expected {
-        { (int) ParamKind::bass, 1.0 / 18 }, { (int) ParamKind::chordType, 6.0 / 18 },
-        { (int) ParamKind::voicing, 2.0 / 18 }, { (int) ParamKind::octave, 3.0 / 18 },
-        { (int) ParamKind::mode, 4.0 / 18 }, { (int) ParamKind::octaves, 2.0 / 18 },
+        { (int) ParamKind::bass, 1.0 / 18 },
+        { (int) ParamKind::chordType, 6.0 / 18 },
+        { (int) ParamKind::voicing, 2.0 / 18 },
+        { (int) ParamKind::octave, 3.0 / 18 },
+        { (int) ParamKind::mode, 4.0 / 18 },
+        { (int) ParamKind::octaves, 2.0 / 18 },
     };
 
     ASSERT_EQ (got.size(), expected.size());
@@ -230,10 +245,22 @@ TEST (ScenePickOverride, ValuesAreValidAndZeroWeightsNeverProposed)
 
         ASSERT_GE (value, 0);
         ASSERT_LT (value, BwkMarkers::numValuesFor (kind));
-        if (kind == ParamKind::octaves)   { ASSERT_NE (value, 5); }
-        if (kind == ParamKind::bass)      { ASSERT_NE (value, 5); }
-        if (kind == ParamKind::chordType) { ASSERT_NE (value, 0); }
-        if (kind == ParamKind::octave)    { ASSERT_NE (value, 0); }
+        if (kind == ParamKind::octaves)
+        {
+            ASSERT_NE (value, 5);
+        }
+        if (kind == ParamKind::bass)
+        {
+            ASSERT_NE (value, 5);
+        }
+        if (kind == ParamKind::chordType)
+        {
+            ASSERT_NE (value, 0);
+        }
+        if (kind == ParamKind::octave)
+        {
+            ASSERT_NE (value, 0);
+        }
     }
 }
 
@@ -241,24 +268,23 @@ TEST (ScenePickOverride, TheCurrentValueOnlyAfterSixEqualDraws)
 {
     // A scene sitting on each kind's most likely value, so repeats are frequent.
     SceneSnapshot scene;
-    scene.bass = 0;        // 8 of 16
-    scene.chordType = 4;   // 8 of 32
-    scene.voicing = 0;     // 8 of 24
-    scene.octave = 1;      // index 3: 8 of 14
-    scene.mode = 0;        // 5 of 41
-    scene.octaves = 2;     // index 1: 5 of 15
+    scene.bass = 0; // 8 of 16
+    scene.chordType = 4; // 8 of 32
+    scene.voicing = 0; // 8 of 24
+    scene.octave = 1; // index 3: 8 of 14
+    scene.mode = 0; // 5 of 41
+    scene.octaves = 2; // index 1: 5 of 15
 
-    auto currentFor = [&] (ParamKind kind)
-    {
+    auto currentFor = [&] (ParamKind kind) {
         switch (kind)
         {
-            case ParamKind::bass:      return 0;
+            case ParamKind::bass: return 0;
             case ParamKind::chordType: return 4;
-            case ParamKind::voicing:   return 0;
-            case ParamKind::octave:    return 3;
-            case ParamKind::mode:      return 0;
-            case ParamKind::octaves:   return 1;
-            default:                   return -1;
+            case ParamKind::voicing: return 0;
+            case ParamKind::octave: return 3;
+            case ParamKind::mode: return 0;
+            case ParamKind::octaves: return 1;
+            default: return -1;
         }
     };
 
@@ -318,7 +344,12 @@ TEST (SceneStir, AtSpiceZeroAStepBecomesRestOrRoot)
 
 TEST (SceneStir, WeightsPerSpiceAndCurrentKind)
 {
-    struct Row { float spice; int current; std::array<int, 5> weights; };   // rest, step, root, chord, degree
+    struct Row
+    {
+        float spice;
+        int current;
+        std::array<int, 5> weights;
+    }; // rest, step, root, chord, degree
     const Row rows[] = {
         { 0.0f, 0, { 100, 800, 200, 0, 0 } },
         { 0.0f, 2, { 100, 800, 0, 0, 0 } },
@@ -345,15 +376,13 @@ TEST (SceneStir, WeightsPerSpiceAndCurrentKind)
 
             int changedKind = row.current;
             for (int col = 0; col < 16; ++col)
-                if (kindAt (grid.cells, col) != row.current
-                    || (row.current == 4 && grid.cells[2][(size_t) col] != 0))
+                if (kindAt (grid.cells, col) != row.current || (row.current == 4 && grid.cells[2][(size_t) col] != 0))
                     changedKind = kindAt (grid.cells, col);
             ++counts[changedKind];
         }
 
         const auto got = [&] { std::map<int, double> m; for (auto& [k, n] : counts) m[k] = n / (double) draws; return m; }();
-        expectShares (got, row.weights, 0, 0.01, ("spice " + std::to_string (row.spice) + " from kind "
-                                                   + std::to_string (row.current)).c_str());
+        expectShares (got, row.weights, 0, 0.01, ("spice " + std::to_string (row.spice) + " from kind " + std::to_string (row.current)).c_str());
     }
 }
 
@@ -366,7 +395,7 @@ TEST (SceneStir, ColumnsAreClampedAndOnlyRowTwoGetsDegrees)
     {
         GridAccess grid;
         for (auto& row : grid.cells)
-            row.fill (1);   // every row set: the column is cleared whole
+            row.fill (1); // every row set: the column is cleared whole
         const int columns = i % 2 == 0 ? 40 : 0;
         stirOneColumn (random, 1.0f, columns, 5, grid.get(), grid.set());
 

@@ -9,14 +9,14 @@ using namespace BwkScene;
 
 namespace
 {
-    int firstIndex (const std::array<int, 10>& counts)
-    {
-        for (int i = 0; i < 10; ++i)
-            if (counts[(size_t) i] > 0)
-                return i;
-        return -1;
-    }
+int firstIndex (const std::array<int, 10>& counts)
+{
+    for (int i = 0; i < 10; ++i)
+        if (counts[(size_t) i] > 0)
+            return i;
+    return -1;
 }
+} // namespace
 
 //==============================================================================
 TEST (SceneRandomize, NothingSwitchedOnChangesNothingAndDrawsNothing)
@@ -39,7 +39,7 @@ TEST (SceneRandomize, SpiceZeroGivesPlainSixteenthsOnTheDefaultGrid)
     {
         const auto seed = spreadSeed (n);
         SceneSnapshot snapshot;
-        snapshot.cells[2][5] = 3;    // must be overwritten
+        snapshot.cells[2][5] = 3; // must be overwritten
         snapshot.cells[0][1] = 8;
         juce::Random random (seed);
         randomizeSnapshot (snapshot, random, 0.0f, 74, true, true, true, 7);
@@ -109,7 +109,9 @@ TEST (SceneRandomizeArp, DrawsModeOctavesGateRateInThatOrder)
             const int rate = referencePick (spiceAnchoredWeights (kRateSpiceAnchors, spice), mirror);
 
             ASSERT_EQ (snapshot.mode, mode);
-            ASSERT_EQ (snapshot.octaves, octavesDraw < 0.4f ? 1 : octavesDraw < 0.8f ? 2 : octavesDraw < 0.95f ? 3 : 4);
+            ASSERT_EQ (snapshot.octaves, octavesDraw < 0.4f ? 1 : octavesDraw < 0.8f ? 2
+                                                              : octavesDraw < 0.95f  ? 3
+                                                                                     : 4);
             ASSERT_FLOAT_EQ (snapshot.gate, gate);
             ASSERT_EQ (snapshot.rate, rate);
             ASSERT_EQ (drawsSince (seed, random), 4);
@@ -137,7 +139,7 @@ TEST (SceneRandomizeArp, DistributionsAtFullSpice)
         ++octaves[(size_t) snapshot.octaves];
         ASSERT_GE (snapshot.gate, 0.2f);
         ASSERT_LE (snapshot.gate, 1.0f);
-        if (snapshot.gate > 0.766f)   // median of sqrt (u) * 0.8 + 0.2
+        if (snapshot.gate > 0.766f) // median of sqrt (u) * 0.8 + 0.2
             ++longGates;
     }
 
@@ -182,17 +184,22 @@ TEST (SceneRandomizeInput, DrawOrderFollowsBassChordVoicingOctave)
         randomizeSnapshot (snapshot, random, 0.6f, -2, false, true, false, 7);
 
         const float bassDraw = mirror.nextFloat();
-        const int bassCount = bassDraw < 0.5f ? 0 : bassDraw < 0.9f ? 1 : 2 + mirror.nextInt (4);
+        const int bassCount = bassDraw < 0.5f ? 0 : bassDraw < 0.9f ? 1
+                                                                    : 2 + mirror.nextInt (4);
         const int chord = referencePick (spiceAnchoredWeights (kChordTypeSpiceAnchors, 0.6f), mirror);
         const float voicingDraw = mirror.nextFloat();
-        const int voicing = voicingDraw < 0.8f ? 0 : voicingDraw < 0.95f ? 1 : 2 + mirror.nextInt (5);
+        const int voicing = voicingDraw < 0.8f ? 0 : voicingDraw < 0.95f ? 1
+                                                                         : 2 + mirror.nextInt (5);
         const float octaveDraw = mirror.nextFloat();
 
         ASSERT_EQ (snapshot.chordType, chord) << seed;
         ASSERT_EQ (snapshot.bass, bassCount == 0 && chord == 0 ? 1 : bassCount) << seed;
         ASSERT_EQ (snapshot.voicing, voicing) << seed;
-        ASSERT_EQ (snapshot.octave, octaveDraw < 0.85f ? 0 : octaveDraw < 0.93f ? -1 : octaveDraw < 0.99f ? 1
-                                                          : octaveDraw < 0.995f ? 2 : -2) << seed;
+        ASSERT_EQ (snapshot.octave, octaveDraw < 0.85f ? 0 : octaveDraw < 0.93f ? -1
+                                                         : octaveDraw < 0.99f   ? 1
+                                                         : octaveDraw < 0.995f  ? 2
+                                                                                : -2)
+            << seed;
         ASSERT_EQ (random.getSeed(), mirror.getSeed()) << seed;
     }
 }
@@ -235,7 +242,7 @@ TEST (SceneRandomizeInput, ChordOffAlwaysKeepsABass)
         EXPECT_NEAR (bass[b] / (double) draws, bassShares[b], 0.006) << "bass " << b;
     }
 
-    const double octaveShares[] = { 0.005, 0.08, 0.85, 0.06, 0.005 };   // -2 .. +2
+    const double octaveShares[] = { 0.005, 0.08, 0.85, 0.06, 0.005 }; // -2 .. +2
     for (size_t o = 0; o < 5; ++o)
     {
         EXPECT_NEAR (octave[o] / (double) draws, octaveShares[o], 0.004) << "octave " << (int) o - 2;

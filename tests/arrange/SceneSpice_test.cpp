@@ -8,18 +8,22 @@ using namespace BwkScene;
 
 namespace
 {
-    template <size_t N>
-    std::array<int, N> column (const std::array<SpiceAnchors, N>& rows, int which)
-    {
-        std::array<int, N> out {};
-        for (size_t i = 0; i < N; ++i)
-            out[i] = which == 0 ? rows[i].a : which == 1 ? rows[i].b : rows[i].c;
-        return out;
-    }
-
-    template <size_t N>
-    int sum (const std::array<int, N>& a) { return std::accumulate (a.begin(), a.end(), 0); }
+template <size_t N>
+std::array<int, N> column (const std::array<SpiceAnchors, N>& rows, int which)
+{
+    std::array<int, N> out {};
+    for (size_t i = 0; i < N; ++i)
+        out[i] = which == 0 ? rows[i].a : which == 1 ? rows[i].b
+                                                     : rows[i].c;
+    return out;
 }
+
+template <size_t N>
+int sum (const std::array<int, N>& a)
+{
+    return std::accumulate (a.begin(), a.end(), 0);
+}
+} // namespace
 
 TEST (SceneSpiceWeights, AnchorsGiveTheirRows)
 {
@@ -88,7 +92,13 @@ TEST (SceneSpiceWeights, RateIsOnlySixteenthsUpToHalfSpice)
 
 TEST (SceneSpiceCurves, ValuesAlongTheKnob)
 {
-    struct Row { const char* name; float (*curve) (float) noexcept; float spice; float expected; };
+    struct Row
+    {
+        const char* name;
+        float (*curve) (float) noexcept;
+        float spice;
+        float expected;
+    };
     const Row rows[] = {
         { "split", splitChance, -1.0f, 0.0f },
         { "split", splitChance, 0.1f, 0.0f },

@@ -11,55 +11,59 @@ using namespace BwkStructures;
 
 namespace
 {
-    // Letters appear in alphabetical order of first use within a table entry.
-    bool isCanonical (const juce::String& s)
+// Letters appear in alphabetical order of first use within a table entry.
+bool isCanonical (const juce::String& s)
+{
+    juce::juce_wchar next = 'A';
+    for (auto c : s)
     {
-        juce::juce_wchar next = 'A';
-        for (auto c : s)
-        {
-            if (c > next || c < 'A')
-                return false;
-            if (c == next)
-                ++next;
-        }
-        return true;
+        if (c > next || c < 'A')
+            return false;
+        if (c == next)
+            ++next;
     }
-
-    template <size_t N>
-    std::set<juce::String> lettersOf (const std::array<StructureEntry, N>& table)
-    {
-        std::set<juce::String> out;
-        for (const auto& e : table)
-            out.insert (e.letters);
-        return out;
-    }
-
-    // Every way a structure of `sections` letters can come out of the tables by
-    // splitting (each part restarting at A) and doubling.
-    std::set<juce::String> reachable (int sections)
-    {
-        if (sections <= 1) return { "A" };
-        if (sections == 2) return lettersOf (kL2);
-        if (sections == 3) return lettersOf (kL3);
-        if (sections == 4) return lettersOf (kL4);
-
-        std::set<juce::String> out;
-        for (int left = 2; left <= std::min (sections - 2, 4); ++left)
-            for (const auto& a : reachable (left))
-                for (const auto& b : reachable (sections - left))
-                    out.insert (a + b);
-
-        if (sections % 2 == 0)
-            for (const auto& h : reachable (sections / 2))
-            {
-                juce::String d;
-                for (auto c : h)
-                    d << juce::String::charToString (c) << juce::String::charToString (c);
-                out.insert (d);
-            }
-        return out;
-    }
+    return true;
 }
+
+template <size_t N>
+std::set<juce::String> lettersOf (const std::array<StructureEntry, N>& table)
+{
+    std::set<juce::String> out;
+    for (const auto& e : table)
+        out.insert (e.letters);
+    return out;
+}
+
+// Every way a structure of `sections` letters can come out of the tables by
+// splitting (each part restarting at A) and doubling.
+std::set<juce::String> reachable (int sections)
+{
+    if (sections <= 1)
+        return { "A" };
+    if (sections == 2)
+        return lettersOf (kL2);
+    if (sections == 3)
+        return lettersOf (kL3);
+    if (sections == 4)
+        return lettersOf (kL4);
+
+    std::set<juce::String> out;
+    for (int left = 2; left <= std::min (sections - 2, 4); ++left)
+        for (const auto& a : reachable (left))
+            for (const auto& b : reachable (sections - left))
+                out.insert (a + b);
+
+    if (sections % 2 == 0)
+        for (const auto& h : reachable (sections / 2))
+        {
+            juce::String d;
+            for (auto c : h)
+                d << juce::String::charToString (c) << juce::String::charToString (c);
+            out.insert (d);
+        }
+    return out;
+}
+} // namespace
 
 TEST (Structures, TablesSumToTheirTotals)
 {
@@ -91,8 +95,7 @@ TEST (Structures, WeightedPickMatchesTablesForTwoToFour)
     juce::Random random (0xabc);
     constexpr int draws = 60000;
 
-    auto check = [&] (int sections, const auto& table, int total)
-    {
+    auto check = [&] (int sections, const auto& table, int total) {
         std::map<juce::String, int> hits;
         for (int i = 0; i < draws; ++i)
             ++hits[pickStructure (sections, random)];
@@ -189,7 +192,13 @@ TEST (Structures, EightDoublesAboutHalfTheTime)
 TEST (Structures, NumDistinctLetters)
 {
     const std::pair<const char*, int> cases[] = {
-        { "ABAAB", 2 }, { "AABC", 3 }, { "", 1 }, { "A", 1 }, { "AAAA", 1 }, { "ABCC", 3 }, { "AABBCCDD", 4 },
+        { "ABAAB", 2 },
+        { "AABC", 3 },
+        { "", 1 },
+        { "A", 1 },
+        { "AAAA", 1 },
+        { "ABCC", 3 },
+        { "AABBCCDD", 4 },
     };
 
     for (const auto& [s, n] : cases)

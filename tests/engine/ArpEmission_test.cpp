@@ -12,7 +12,7 @@ using namespace BwkTimeline;
 struct Out
 {
     int sample;
-    bool on;       // note-on, else note-off (or controller when cc)
+    bool on; // note-on, else note-off (or controller when cc)
     int note;
     bool cc = false;
 
@@ -21,7 +21,9 @@ struct Out
 
 std::ostream& operator<< (std::ostream& os, const Out& o)
 {
-    return os << (o.cc ? "cc " : o.on ? "on " : "off ") << o.note << " @" << o.sample;
+    return os << (o.cc ? "cc " : o.on ? "on "
+                                      : "off ")
+              << o.note << " @" << o.sample;
 }
 
 std::vector<Out> collect (const juce::MidiBuffer& midi)
@@ -99,13 +101,20 @@ TEST_F (EmissionTest, LoopWrapInsideTheBlock)
 
 TEST_F (EmissionTest, SwingDelaysOddSixteenthsAndTheirOffs)
 {
-    struct Case { double start; double length; float swing; int expectedOn; int expectedOff; };
+    struct Case
+    {
+        double start;
+        double length;
+        float swing;
+        int expectedOn;
+        int expectedOff;
+    };
     const Case cases[] {
-        { 3.0, 0.5, 1.0f, 3500, 3750 },     // odd step at full swing: half a step late, shorter
-        { 2.0, 1.0, 1.0f, 2000, 3500 },     // even step: its gate-1 off lands on the next swung note
+        { 3.0, 0.5, 1.0f, 3500, 3750 }, // odd step at full swing: half a step late, shorter
+        { 2.0, 1.0, 1.0f, 2000, 3500 }, // even step: its gate-1 off lands on the next swung note
         { 2.0, 0.5, 1.0f, 2000, 2750 },
         { 3.0, 0.5, 0.5f, 3250, 3625 },
-        { 3.0, 0.5, -2.0f, 3000, 3500 },    // negative swing counts as straight
+        { 3.0, 0.5, -2.0f, 3000, 3500 }, // negative swing counts as straight
     };
 
     for (const auto& c : cases)
@@ -173,8 +182,7 @@ TEST_F (EmissionTest, OffsWrapToTheNextPass)
 // one long block the off must come before the new on.
 TEST_F (EmissionTest, RestruckNotesStopBeforeTheyStartAgainInLongBlocks)
 {
-    const auto b = loop (16, { { 0.0, 1.0, 60 }, { 1.0, 1.0, 60 }, { 2.0, 1.0, 60 }, { 3.0, 1.0, 60 },
-                               { 4.0, 1.0, 60 }, { 5.0, 1.0, 60 }, { 6.0, 1.0, 60 }, { 7.0, 1.0, 60 } });
+    const auto b = loop (16, { { 0.0, 1.0, 60 }, { 1.0, 1.0, 60 }, { 2.0, 1.0, 60 }, { 3.0, 1.0, 60 }, { 4.0, 1.0, 60 }, { 5.0, 1.0, 60 }, { 6.0, 1.0, 60 }, { 7.0, 1.0, 60 } });
     const auto out = block (b, 0.0, 8192);
 
     std::vector<Out> expected;
@@ -213,7 +221,7 @@ TEST_F (EmissionTest, FlushStopsEveryStartedNoteEvenTwice)
     ASSERT_EQ (engine.getSoundingNotes().size(), 2u);
 
     juce::MidiBuffer midi;
-    engine.flushSoundingNotes (&midi, 20);   // channels clamp to 16
+    engine.flushSoundingNotes (&midi, 20); // channels clamp to 16
     const auto out = collect (midi);
     EXPECT_EQ (out, (std::vector<Out> { { 0, false, 60 }, { 0, false, 60 } }));
     for (const auto m : midi)
@@ -226,7 +234,7 @@ TEST_F (EmissionTest, FlushStopsEveryStartedNoteEvenTwice)
 
 struct FreeRun
 {
-    std::vector<std::pair<long long, Out>> messages;   // absolute sample, message
+    std::vector<std::pair<long long, Out>> messages; // absolute sample, message
     int finalGroup = 0;
 };
 
@@ -253,8 +261,7 @@ TEST_F (EmissionTest, FreeRateTimingAt48k)
     // 2 Hz in 480-sample blocks: a group every 24000 samples (50 blocks), the loop's
     // start-time groups in order, each note lasting half a free step.
     const auto run = runFree (engine, b, 2.0, 0.5f, 480, 160);
-    const std::vector<Out> expectedOrder { { 0, true, 60 }, { 0, true, 64 }, { 0, false, 60 }, { 0, false, 64 },
-                                           { 0, true, 67 }, { 0, false, 67 }, { 0, true, 60 }, { 0, true, 64 } };
+    const std::vector<Out> expectedOrder { { 0, true, 60 }, { 0, true, 64 }, { 0, false, 60 }, { 0, false, 64 }, { 0, true, 67 }, { 0, false, 67 }, { 0, true, 60 }, { 0, true, 64 } };
     ASSERT_EQ (run.messages.size(), expectedOrder.size());
     for (size_t i = 0; i < expectedOrder.size(); ++i)
     {
@@ -264,7 +271,7 @@ TEST_F (EmissionTest, FreeRateTimingAt48k)
 
     const auto firstGroup = run.messages[0].first;
     EXPECT_NEAR ((double) firstGroup, 24000.0, 1.0);
-    EXPECT_EQ (run.messages[2].first - firstGroup, 12000);   // gate 0.5 of a free step
+    EXPECT_EQ (run.messages[2].first - firstGroup, 12000); // gate 0.5 of a free step
     EXPECT_EQ (run.messages[4].first - firstGroup, 24000);
     EXPECT_EQ (run.messages[6].first - firstGroup, 48000);
 }
@@ -297,7 +304,7 @@ TEST_F (EmissionTest, FreeRateGroupsWrapAndEmptyLoopsStillAdvance)
     double phase = 0.0;
     int group = 2;
     juce::MidiBuffer midi;
-    engine.processFreeRateBlock (three, phase, group, 10.0, 0.5f, 4800, 48000.0, 1, midi);   // one free step
+    engine.processFreeRateBlock (three, phase, group, 10.0, 0.5f, 4800, 48000.0, 1, midi); // one free step
     EXPECT_EQ (group, 0);
     EXPECT_EQ (collect (midi)[0].note, 64);
 
@@ -308,7 +315,7 @@ TEST_F (EmissionTest, FreeRateGroupsWrapAndEmptyLoopsStillAdvance)
     group = 0;
     ArpeggiatorProcessor fresh;
     fresh.processFreeRateBlock (empty, phase, group, 10.0, 0.5f, 4800 * 3, 48000.0, 1, midi);
-    EXPECT_EQ (group, 0);   // groups = 1
+    EXPECT_EQ (group, 0); // groups = 1
     EXPECT_TRUE (collect (midi).empty());
     EXPECT_DOUBLE_EQ (phase, 3.0);
 }

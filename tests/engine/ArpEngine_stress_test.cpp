@@ -53,8 +53,7 @@ TEST (ArpEngineStress, RendererCallsStayPureWhileTheAudioThreadComputesChords)
     }
 
     // The audio thread's own sequence of chords, from an engine nobody else touches.
-    const auto checksum = [&] (AP& e)
-    {
+    const auto checksum = [&] (AP& e) {
         uint64_t sum = 0;
         ArpChordNotes chord;
         for (int i = 0; i < iterations; ++i)
@@ -73,15 +72,15 @@ TEST (ArpEngineStress, RendererCallsStayPureWhileTheAudioThreadComputesChords)
     std::atomic<uint64_t> audioChecksum { 0 };
     std::atomic<int> rendererMismatches { 0 };
 
-    std::thread audio ([&]
-    {
-        while (! start.load()) {}
+    std::thread audio ([&] {
+        while (! start.load())
+        {}
         audioChecksum.store (checksum (engine));
     });
 
-    std::thread renderer ([&]
-    {
-        while (! start.load()) {}
+    std::thread renderer ([&] {
+        while (! start.load())
+        {}
         const AP& shared = engine;
         ArpChordNotes chord;
 
@@ -102,8 +101,7 @@ TEST (ArpEngineStress, RendererCallsStayPureWhileTheAudioThreadComputesChords)
                 if (shared.nextArpNote (cursor, expectedPreview[3], AP::modeConverge, 2, random) != expected)
                     rendererMismatches.fetch_add (1);
 
-            if (shared.shiftMidiByScaleDegrees (60, C, Major, i % 15 - 7) < 0
-                || shared.numUniqueScaleDegrees (i % AP::kNumScales) < 5)
+            if (shared.shiftMidiByScaleDegrees (60, C, Major, i % 15 - 7) < 0 || shared.numUniqueScaleDegrees (i % AP::kNumScales) < 5)
                 rendererMismatches.fetch_add (1);
         }
     });

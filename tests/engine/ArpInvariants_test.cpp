@@ -13,7 +13,7 @@ using Notes = std::vector<int>;
 namespace
 {
 constexpr int kFirstRoot = -1, kLastRoot = 11;
-constexpr int kFirstScale = -1, kLastScale = AP::kNumScales;   // one out of range at each end
+constexpr int kFirstScale = -1, kLastScale = AP::kNumScales; // one out of range at each end
 
 bool isMidi (int note) { return note >= 0 && note <= 127; }
 
@@ -46,8 +46,7 @@ TEST (ArpInvariants, EveryScaleAwareChordIsTidy)
                             AP::buildScaleAwareChord (note, chordType, voicing, bass, root, scale, memory, chord);
 
                             const auto maxSize = 6 + AP::bassVoiceCount (bass);
-                            const auto plain = chordType != AP::chordOff && voicing == AP::voicingClose
-                                               && bass == AP::bassNone;
+                            const auto plain = chordType != AP::chordOff && voicing == AP::voicingClose && bass == AP::bassNone;
                             auto tidy = chord.size() <= maxSize && ! (plain && chord[0] != note);
 
                             for (int i = 0; i < chord.size() && tidy; ++i)
@@ -131,9 +130,8 @@ TEST (ArpInvariants, EveryChordRowShapeHasItsSizeAndStaysInRange)
 
                             // A plain triad rises, strictly unless it was clamped at an end.
                             const auto clamped = row[0] == 0 || row[2] == 127;
-                            const auto rising = rowType != AP::chordRowTriad
-                                                || (clamped ? row[0] <= row[1] && row[1] <= row[2]
-                                                            : row[0] < row[1] && row[1] < row[2]);
+                            const auto rising = rowType != AP::chordRowTriad || (clamped ? row[0] <= row[1] && row[1] <= row[2]
+                                                                                         : row[0] < row[1] && row[1] < row[2]);
 
                             if (row.size() != expectedSize || ! inRange || ! rising)
                             {
@@ -210,8 +208,7 @@ Notes randomChord (juce::Random& random, int size)
 ::testing::AssertionResult cursorWithinWalk (const ArpStepCursor& c, int n, int octaves)
 {
     const auto b = n * octaves;
-    if (c.noteIndex < 0 || c.noteIndex >= n || c.octaveIndex < 0 || c.octaveIndex >= octaves
-        || c.counter < 0 || c.counter >= 3 * b || c.passLength < 0 || c.passLength >= b)
+    if (c.noteIndex < 0 || c.noteIndex >= n || c.octaveIndex < 0 || c.octaveIndex >= octaves || c.counter < 0 || c.counter >= 3 * b || c.passLength < 0 || c.passLength >= b)
         return ::testing::AssertionFailure() << "cursor " << c.noteIndex << "/" << c.octaveIndex << "/"
                                              << c.counter << "/" << c.passLength;
     return ::testing::AssertionSuccess();

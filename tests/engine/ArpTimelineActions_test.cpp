@@ -40,7 +40,7 @@ ActionEntry param (int kind, int value)
 
 struct Rendered
 {
-    std::vector<ArpEvent> first, second;   // events of bar 1 and bar 2
+    std::vector<ArpEvent> first, second; // events of bar 1 and bar 2
     const Buffer* buffer = nullptr;
 };
 
@@ -69,7 +69,7 @@ TEST (TimelineActions, ParamKindsChangeTheSecondBar)
     {
         const char* name;
         ActionEntry action;
-        std::vector<int> firstNotes;   // of bar 2
+        std::vector<int> firstNotes; // of bar 2
         double length = 0.5;
     };
 
@@ -85,8 +85,8 @@ TEST (TimelineActions, ParamKindsChangeTheSecondBar)
         { "gate 100%", param (9, 19), { 60, 63, 67 }, 1.0 },
         { "gate 5%", param (9, 0), { 60, 63, 67 }, 0.05 },
         { "rate 1/8", param (7, 6), { 60, 63, 67 }, 1.0 },
-        { "root D", param (11, 3), { 60, 64, 67 } },           // C in D minor: C E G
-        { "root Off", param (11, 0), { 60, 64, 67 } },         // no key: a major triad on C
+        { "root D", param (11, 3), { 60, 64, 67 } }, // C in D minor: C E G
+        { "root Off", param (11, 0), { 60, 64, 67 } }, // no key: a major triad on C
         { "scale Major", param (12, 0), { 60, 64, 67 } },
         { "arp on is shown, not played", param (5, 0), { 60, 63, 67 } },
         { "unknown kind", param (42, 3), { 60, 63, 67 } },
@@ -134,13 +134,19 @@ TEST (TimelineActions, TransposeAndDegree)
     ActionEntry unknown;
     unknown.action = 9;
 
-    struct Case { const char* name; ActionEntry action; int root; std::vector<int> expected; };
+    struct Case
+    {
+        const char* name;
+        ActionEntry action;
+        int root;
+        std::vector<int> expected;
+    };
     const Case cases[] {
         { "5 semitones", semitones, 0, { 65, 68, 72 } },
         { "-1 octave", octaves, 0, { 48, 51, 55 } },
         { "unknown unit", badUnit, 0, { 60, 63, 67 } },
-        { "degree, C minor", degree, 0, { 62, 65, 68 } },      // each note up one scale degree
-        { "degree, no key", degree, -1, { 61, 65, 68 } },      // 1 x 12 / 7 = 1 semitone
+        { "degree, C minor", degree, 0, { 62, 65, 68 } }, // each note up one scale degree
+        { "degree, no key", degree, -1, { 61, 65, 68 } }, // 1 x 12 / 7 = 1 semitone
         { "unknown action", unknown, 0, { 60, 63, 67 } },
     };
 
@@ -165,7 +171,7 @@ TEST (TimelineActions, ShiftsLastOneSegment)
     in.live.lengthBars = 3;
     in.markers[2].active = true;
     in.markers[2].stepPos = 32;
-    in.markers[2].actions = { param (6, 0) };   // any marker ends the shift
+    in.markers[2].actions = { param (6, 0) }; // any marker ends the shift
 
     Timeline timeline;
     ArpeggiatorProcessor engine;
@@ -186,7 +192,7 @@ TEST (TimelineActions, ShiftsLastOneSegment)
 
 TEST (TimelineActions, RenderingTheSameInputsTwiceGivesTheSameLoop)
 {
-    auto in = twoBars (param (6, 14));   // Random mode in bar 2
+    auto in = twoBars (param (6, 14)); // Random mode in bar 2
     in.ccLaneNumber = 1;
     in.ccLane[3] = 64;
     in.scenes[4].mode = 13;

@@ -69,8 +69,7 @@ TEST (TimelineStress, RendersNeverTouchTheBufferTheAudioThreadReads)
 
     timeline.render (engine, chordInputs (40));
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         int lastGeneration = 0;
         while (! done.load())
         {

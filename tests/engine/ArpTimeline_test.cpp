@@ -60,7 +60,15 @@ TEST_F (TimelineTest, NothingHeldPublishesAnEmptyLoop)
 
 TEST_F (TimelineTest, UnarrangedLoopLastsUntilTheWalkComesBack)
 {
-    struct Case { const char* name; std::vector<int32_t> held; int mode; int rate; float freeHz; int expected; };
+    struct Case
+    {
+        const char* name;
+        std::vector<int32_t> held;
+        int mode;
+        int rate;
+        float freeHz;
+        int expected;
+    };
     const Case cases[] {
         { "four notes up", { 60, 64, 67, 71 }, 0, 3, 2.0f, 16 },
         { "triad up", { 60, 64, 67 }, 0, 3, 2.0f, 48 },
@@ -86,10 +94,10 @@ TEST_F (TimelineTest, UnarrangedLoopLastsUntilTheWalkComesBack)
 TEST_F (TimelineTest, StepLengths)
 {
     EXPECT_DOUBLE_EQ (stepLengthInGridSteps (0, 2.0f, 120.0), 0.5);
-    EXPECT_DOUBLE_EQ (stepLengthInGridSteps (1, 2.0f, 120.0), 0.668);   // triplets use the rounded decimals
+    EXPECT_DOUBLE_EQ (stepLengthInGridSteps (1, 2.0f, 120.0), 0.668); // triplets use the rounded decimals
     EXPECT_DOUBLE_EQ (stepLengthInGridSteps (3, 2.0f, 120.0), 1.0);
     EXPECT_DOUBLE_EQ (stepLengthInGridSteps (13, 2.0f, 120.0), 16.0);
-    EXPECT_DOUBLE_EQ (stepLengthInGridSteps (99, 2.0f, 120.0), 4.0);    // the free rate
+    EXPECT_DOUBLE_EQ (stepLengthInGridSteps (99, 2.0f, 120.0), 4.0); // the free rate
     EXPECT_DOUBLE_EQ (stepLengthInGridSteps (14, 500.0f, 120.0), 120.0 / 750.0);
     EXPECT_DOUBLE_EQ (stepLengthInGridSteps (-4, 2.0f, 120.0), 0.5);
 }
@@ -110,7 +118,7 @@ TEST_F (TimelineTest, EventsWalkTheChordInTimeWithGateAndVelocity)
         EXPECT_EQ (e.stepIndex, (int) i);
         EXPECT_EQ (e.note, expectedNotes[i % 4]);
         EXPECT_FLOAT_EQ ((float) e.length, 0.25f);
-        EXPECT_EQ (e.velocity, 80);   // mean of the non-zero held velocities
+        EXPECT_EQ (e.velocity, 80); // mean of the non-zero held velocities
         EXPECT_EQ (e.onsetIndex, (int) i);
         EXPECT_EQ (e.markerSlot, -1);
     }
@@ -121,7 +129,7 @@ TEST_F (TimelineTest, MarkersSwitchScenesAndShiftDegrees)
 {
     auto in = inputsFor ({ 60 }, true);
     in.live.inputEnabled = true;
-    in.root = 0;     // C minor
+    in.root = 0; // C minor
     in.scale = 1;
     in.live.lengthBars = 4;
 
@@ -138,23 +146,23 @@ TEST_F (TimelineTest, MarkersSwitchScenesAndShiftDegrees)
     markers[1].active = true;
     markers[1].stepPos = 32;
     markers[1].actions = { BwkMarkers::ActionEntry {} };
-    markers[1].actions[0].action = 3;            // Degree
+    markers[1].actions[0].action = 3; // Degree
     markers[1].actions[0].transposeAmount = 2;
 
     const auto& buffer = render (in);
-    ASSERT_EQ (buffer.chordSegments.size(), 2u);   // [0,32), [32,64); nothing before marker 1
+    ASSERT_EQ (buffer.chordSegments.size(), 2u); // [0,32), [32,64); nothing before marker 1
 
     for (const auto& e : buffer.events)
     {
         if (e.startStep < 32)
         {
             EXPECT_EQ (e.markerSlot, 0);
-            EXPECT_EQ (e.note, 60);            // scene 3's root row: the chord's lowest note
+            EXPECT_EQ (e.note, 60); // scene 3's root row: the chord's lowest note
         }
         else
         {
             EXPECT_EQ (e.markerSlot, 1);
-            EXPECT_EQ (e.note, 63);            // two degrees up in C minor: C -> Eb
+            EXPECT_EQ (e.note, 63); // two degrees up in C minor: C -> Eb
         }
     }
 
@@ -180,8 +188,7 @@ TEST_F (TimelineTest, ContinuingSceneKeepsTheWalkAndResumesTheGrid)
     in.markers[1].actions[0].sceneTarget = BwkMarkers::kSelectedSceneTarget;
     in.markers[1].actions[0].sceneContinue = true;
 
-    auto starts = [] (const Buffer& b)
-    {
+    auto starts = [] (const Buffer& b) {
         std::vector<std::pair<double, int>> s;
         for (const auto& e : b.events)
             s.emplace_back (e.startStep, e.note);
@@ -235,7 +242,7 @@ TEST_F (TimelineTest, ControllerLaneAsControllersOrAsVelocity)
     in.ccLaneNumber = -1;
     buffer = &render (in);
     EXPECT_TRUE (buffer->ccEvents.empty());
-    EXPECT_EQ (buffer->events[0].velocity, 1);     // lane value 0 plays at velocity 1
+    EXPECT_EQ (buffer->events[0].velocity, 1); // lane value 0 plays at velocity 1
     EXPECT_EQ (buffer->events[5].velocity, 127);
     EXPECT_EQ (buffer->events[1].velocity, 100);
 
@@ -267,17 +274,17 @@ TEST_F (TimelineTest, SceneOverrideForcesTheSceneEverywhere)
     auto in = inputsFor ({ 60, 64, 67, 71 }, true);
     in.live.lengthBars = 2;
     in.scenes[6].inputEnabled = false;
-    in.scenes[6].mode = 1;   // Down
+    in.scenes[6].mode = 1; // Down
     in.sceneOverride = 6;
 
     in.markers[1].active = true;
     in.markers[1].stepPos = 16;
-    in.markers[1].actions[0].sceneTarget = 2;   // ignored: the scene is forced
+    in.markers[1].actions[0].sceneTarget = 2; // ignored: the scene is forced
 
     const auto& buffer = render (in);
     ASSERT_GE (buffer.events.size(), 2u);
     EXPECT_EQ (buffer.events[0].note, 71);
-    EXPECT_EQ (buffer.events[16].note, 71);     // marker 2 restarts the walk, still in scene 6
+    EXPECT_EQ (buffer.events[16].note, 71); // marker 2 restarts the walk, still in scene 6
 }
 
 TEST_F (TimelineTest, PublishingNeverTouchesTheBufferTheReaderHolds)

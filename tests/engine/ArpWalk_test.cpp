@@ -9,7 +9,7 @@ using Notes = std::vector<int>;
 
 namespace
 {
-const Notes cmaj7 { 60, 64, 67, 71 };   // C E G B
+const Notes cmaj7 { 60, 64, 67, 71 }; // C E G B
 
 Notes walk (int mode, const Notes& chord, int octaves, int count, ArpStepCursor cursor = {})
 {
@@ -31,7 +31,8 @@ struct OrderCase
 
 void PrintTo (const OrderCase& c, std::ostream* os) { *os << c.name; }
 
-class ArpWalkOrder : public testing::TestWithParam<OrderCase> {};
+class ArpWalkOrder : public testing::TestWithParam<OrderCase>
+{};
 
 TEST_P (ArpWalkOrder, OverCmaj7)
 {
@@ -39,39 +40,11 @@ TEST_P (ArpWalkOrder, OverCmaj7)
     EXPECT_EQ (walk (c.mode, cmaj7, c.octaves, (int) c.expected.size()), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P (OneOctave, ArpWalkOrder, testing::Values (
-    OrderCase { "up", AP::modeUp, 1, { 60, 64, 67, 71, 60, 64, 67, 71 } },
-    OrderCase { "as played", AP::modeAsPlayed, 1, { 60, 64, 67, 71, 60, 64, 67, 71 } },
-    OrderCase { "down", AP::modeDown, 1, { 71, 67, 64, 60, 71, 67, 64, 60 } },
-    OrderCase { "up-down", AP::modeUpDown, 1, { 60, 64, 67, 71, 67, 64, 60, 64, 67, 71, 67 } },
-    OrderCase { "down-up from reset", AP::modeDownUp, 1, { 60, 64, 67, 71, 67, 64, 60, 64, 67, 71, 67 } },
-    OrderCase { "converge", AP::modeConverge, 1, { 60, 71, 64, 67, 60, 71, 64, 67 } },
-    OrderCase { "diverge", AP::modeDiverge, 1, { 67, 71, 64, 60, 67, 71, 64, 60 } },
-    OrderCase { "spiral", AP::modeSpiral, 1, { 67, 71, 64, 60, 67, 71, 64, 60 } },
-    OrderCase { "thirds", AP::modeThirds, 1, { 60, 67, 64, 71, 60, 67, 64, 71 } },
-    OrderCase { "skip", AP::modeSkip, 1, { 60, 71, 67, 64, 60, 71, 67, 64 } },
-    OrderCase { "pedal repeats the lowest at the wrap", AP::modePedal, 1, { 60, 64, 60, 67, 60, 71, 60, 60, 64, 60 } },
-    OrderCase { "thumb", AP::modeThumb, 1, { 60, 64, 60, 67, 60, 71, 60, 64, 60 } },
-    OrderCase { "add one", AP::modeAddOne, 1, { 60, 60, 64, 60, 64, 67, 60, 64, 67, 71, 60, 60, 64 } },
-    OrderCase { "double", AP::modeDouble, 1, { 60, 60, 64, 64, 67, 67, 71, 71, 60 } },
-    OrderCase { "stutter", AP::modeStutter, 1, { 60, 60, 60, 64, 64, 64, 67, 67, 67, 71, 71, 71, 60 } },
-    OrderCase { "unknown mode walks up", 16, 1, { 60, 64, 67, 71, 60 } },
-    OrderCase { "negative mode walks up", -1, 1, { 60, 64, 67, 71, 60 } }));
+INSTANTIATE_TEST_SUITE_P (OneOctave, ArpWalkOrder, testing::Values (OrderCase { "up", AP::modeUp, 1, { 60, 64, 67, 71, 60, 64, 67, 71 } }, OrderCase { "as played", AP::modeAsPlayed, 1, { 60, 64, 67, 71, 60, 64, 67, 71 } }, OrderCase { "down", AP::modeDown, 1, { 71, 67, 64, 60, 71, 67, 64, 60 } }, OrderCase { "up-down", AP::modeUpDown, 1, { 60, 64, 67, 71, 67, 64, 60, 64, 67, 71, 67 } }, OrderCase { "down-up from reset", AP::modeDownUp, 1, { 60, 64, 67, 71, 67, 64, 60, 64, 67, 71, 67 } }, OrderCase { "converge", AP::modeConverge, 1, { 60, 71, 64, 67, 60, 71, 64, 67 } }, OrderCase { "diverge", AP::modeDiverge, 1, { 67, 71, 64, 60, 67, 71, 64, 60 } }, OrderCase { "spiral", AP::modeSpiral, 1, { 67, 71, 64, 60, 67, 71, 64, 60 } }, OrderCase { "thirds", AP::modeThirds, 1, { 60, 67, 64, 71, 60, 67, 64, 71 } }, OrderCase { "skip", AP::modeSkip, 1, { 60, 71, 67, 64, 60, 71, 67, 64 } }, OrderCase { "pedal repeats the lowest at the wrap", AP::modePedal, 1, { 60, 64, 60, 67, 60, 71, 60, 60, 64, 60 } }, OrderCase { "thumb", AP::modeThumb, 1, { 60, 64, 60, 67, 60, 71, 60, 64, 60 } }, OrderCase { "add one", AP::modeAddOne, 1, { 60, 60, 64, 60, 64, 67, 60, 64, 67, 71, 60, 60, 64 } }, OrderCase { "double", AP::modeDouble, 1, { 60, 60, 64, 64, 67, 67, 71, 71, 60 } }, OrderCase { "stutter", AP::modeStutter, 1, { 60, 60, 60, 64, 64, 64, 67, 67, 67, 71, 71, 71, 60 } }, OrderCase { "unknown mode walks up", 16, 1, { 60, 64, 67, 71, 60 } }, OrderCase { "negative mode walks up", -1, 1, { 60, 64, 67, 71, 60 } }));
 
-INSTANTIATE_TEST_SUITE_P (TwoOctaves, ArpWalkOrder, testing::Values (
-    OrderCase { "up", AP::modeUp, 2, { 60, 64, 67, 71, 72, 76, 79, 83, 60 } },
-    OrderCase { "down", AP::modeDown, 2, { 83, 79, 76, 72, 71, 67, 64, 60, 83 } },
-    // Turns at the top of the highest octave and the bottom of the lowest, once each.
-    OrderCase { "up-down", AP::modeUpDown, 2, { 60, 64, 67, 71, 72, 76, 79, 83, 79, 76, 72, 71, 67, 64, 60, 64, 67 } },
-    OrderCase { "down-up", AP::modeDownUp, 2, { 60, 64, 67, 71, 72, 76, 79, 83, 79, 76, 72, 71, 67, 64, 60, 64, 67 } },
-    OrderCase { "converge", AP::modeConverge, 2, { 60, 83, 64, 79, 67, 76, 71, 72, 60 } },
-    OrderCase { "diverge", AP::modeDiverge, 2, { 72, 76, 71, 79, 67, 83, 64, 60, 72 } },
-    OrderCase { "thirds", AP::modeThirds, 2, { 60, 67, 72, 79, 64, 71, 76, 83, 60 } },
-    OrderCase { "skip", AP::modeSkip, 2, { 60, 71, 79, 64, 72, 83, 67, 76, 60 } },
-    OrderCase { "pedal", AP::modePedal, 2, { 60, 64, 60, 67, 60, 71, 60, 72, 60, 76, 60, 79, 60, 83, 60, 60, 64 } },
-    OrderCase { "thumb", AP::modeThumb, 2, { 60, 64, 60, 67, 60, 71, 60, 72, 60, 76, 60, 79, 60, 83, 60, 64 } },
-    OrderCase { "double", AP::modeDouble, 2, { 60, 60, 64, 64, 67, 67, 71, 71, 72, 72, 76, 76, 79, 79, 83, 83, 60 } },
-    OrderCase { "stutter", AP::modeStutter, 2, { 60, 60, 60, 64, 64, 64, 67, 67, 67, 71, 71, 71, 72, 72, 72, 76 } }));
+INSTANTIATE_TEST_SUITE_P (TwoOctaves, ArpWalkOrder, testing::Values (OrderCase { "up", AP::modeUp, 2, { 60, 64, 67, 71, 72, 76, 79, 83, 60 } }, OrderCase { "down", AP::modeDown, 2, { 83, 79, 76, 72, 71, 67, 64, 60, 83 } },
+                                                                     // Turns at the top of the highest octave and the bottom of the lowest, once each.
+                                                                     OrderCase { "up-down", AP::modeUpDown, 2, { 60, 64, 67, 71, 72, 76, 79, 83, 79, 76, 72, 71, 67, 64, 60, 64, 67 } }, OrderCase { "down-up", AP::modeDownUp, 2, { 60, 64, 67, 71, 72, 76, 79, 83, 79, 76, 72, 71, 67, 64, 60, 64, 67 } }, OrderCase { "converge", AP::modeConverge, 2, { 60, 83, 64, 79, 67, 76, 71, 72, 60 } }, OrderCase { "diverge", AP::modeDiverge, 2, { 72, 76, 71, 79, 67, 83, 64, 60, 72 } }, OrderCase { "thirds", AP::modeThirds, 2, { 60, 67, 72, 79, 64, 71, 76, 83, 60 } }, OrderCase { "skip", AP::modeSkip, 2, { 60, 71, 79, 64, 72, 83, 67, 76, 60 } }, OrderCase { "pedal", AP::modePedal, 2, { 60, 64, 60, 67, 60, 71, 60, 72, 60, 76, 60, 79, 60, 83, 60, 60, 64 } }, OrderCase { "thumb", AP::modeThumb, 2, { 60, 64, 60, 67, 60, 71, 60, 72, 60, 76, 60, 79, 60, 83, 60, 64 } }, OrderCase { "double", AP::modeDouble, 2, { 60, 60, 64, 64, 67, 67, 71, 71, 72, 72, 76, 76, 79, 79, 83, 83, 60 } }, OrderCase { "stutter", AP::modeStutter, 2, { 60, 60, 60, 64, 64, 64, 67, 67, 67, 71, 71, 71, 72, 72, 72, 76 } }));
 
 // Skip over a walk whose length is a multiple of three, where stepping by three would
 // only visit a third of it.
@@ -130,8 +103,7 @@ TEST (ArpWalk, NotesAboveTheTopClampTo127)
 TEST (ArpWalk, IndexOutputIsThePositionInTheChord)
 {
     juce::Random random (42);
-    const auto indexes = [&] (int mode)
-    {
+    const auto indexes = [&] (int mode) {
         ArpStepCursor cursor;
         Notes result;
         for (int i = 0; i < 8; ++i)

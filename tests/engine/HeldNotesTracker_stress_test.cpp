@@ -16,8 +16,7 @@ TEST (HeldNotesTrackerStress, ReaderNeverSeesAHalfWrittenSnapshot)
     std::atomic<int> torn { 0 };
     std::atomic<int> copies { 0 };
 
-    std::thread reader ([&]
-    {
+    std::thread reader ([&] {
         int lastGeneration = 0;
         while (! done.load())
         {

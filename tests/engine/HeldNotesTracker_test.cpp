@@ -27,7 +27,7 @@ TEST (HeldNotesTracker, ControllersPassThroughAndReportNoChange)
     midi.addEvent (juce::MidiMessage::aftertouchChange (1, 60, 30), 5);
     midi.addEvent (off (60), 6);
 
-    EXPECT_TRUE (tracker.processMidi (midi));   // held, then released within the block
+    EXPECT_TRUE (tracker.processMidi (midi)); // held, then released within the block
     ASSERT_EQ (midi.getNumEvents(), 2);
     auto it = midi.begin();
     EXPECT_TRUE ((*it).getMessage().isController());
@@ -52,7 +52,7 @@ TEST (HeldNotesTracker, NotesOnAnyChannelFormASortedSet)
     midi.addEvent (juce::MidiMessage::noteOn (5, 67, (juce::uint8) 90), 0);
     midi.addEvent (juce::MidiMessage::noteOn (16, 60, (juce::uint8) 80), 1);
     midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 70), 2);
-    midi.addEvent (juce::MidiMessage::noteOn (2, 60, (juce::uint8) 85), 3);   // again: no duplicate
+    midi.addEvent (juce::MidiMessage::noteOn (2, 60, (juce::uint8) 85), 3); // again: no duplicate
 
     EXPECT_TRUE (tracker.processMidi (midi));
     EXPECT_EQ (tracker.heldNotes(), (Notes { 60, 64, 67 }));
@@ -86,11 +86,11 @@ TEST (HeldNotesTracker, LatchStateMachine)
     const std::vector<Step> steps {
         { { on (60), on (64), on (67) }, { 60, 64, 67 }, false },
         { { off (60), off (64) }, { 60, 64, 67 }, false },
-        { { off (67) }, { 60, 64, 67 }, true },          // all up: the chord keeps sounding
-        { { on (62) }, { 62 }, false },                 // the next key starts a new chord
-        { { on (65) }, { 62, 65 }, false },             // while D is down, F joins
+        { { off (67) }, { 60, 64, 67 }, true }, // all up: the chord keeps sounding
+        { { on (62) }, { 62 }, false }, // the next key starts a new chord
+        { { on (65) }, { 62, 65 }, false }, // while D is down, F joins
         { { off (62), off (65) }, { 62, 65 }, true },
-        { { on (62) }, { 62 }, false },                 // the same note restarts the chord too
+        { { on (62) }, { 62 }, false }, // the same note restarts the chord too
     };
 
     HeldNotesTracker tracker;
@@ -168,10 +168,14 @@ TEST (HeldNotesTracker, ClearEmptiesTheSnapshotButKeepsVelocities)
 
 TEST (HeldNotesTracker, AverageVelocity)
 {
-    struct Case { std::vector<std::pair<int, int>> keys; int expected; };
+    struct Case
+    {
+        std::vector<std::pair<int, int>> keys;
+        int expected;
+    };
     const Case cases[] {
         { {}, 100 },
-        { { { 60, 100 }, { 64, 51 } }, 75 },     // rounded down
+        { { { 60, 100 }, { 64, 51 } }, 75 }, // rounded down
         { { { 60, 1 } }, 1 },
         { { { 60, 127 }, { 61, 127 } }, 127 },
         { { { 60, 40 }, { 80, 80 } }, 60 },

@@ -165,8 +165,7 @@ TEST_F (Vst3HostCheck, StateSurvivesSavingAndRestoringThroughTheWrapper)
     const auto& parameters = instance->getParameters();
 
     // Mode, Rate, Gate, Root, Swing, Length and CC Number away from their defaults.
-    const std::vector<std::pair<int, float>> changes { { 0, 0.4f }, { 1, 0.5f }, { 4, 0.8f }, { 12, 0.75f },
-                                                       { 14, 0.25f }, { 22, 0.6f }, { 27, 0.9f } };
+    const std::vector<std::pair<int, float>> changes { { 0, 0.4f }, { 1, 0.5f }, { 4, 0.8f }, { 12, 0.75f }, { 14, 0.25f }, { 22, 0.6f }, { 27, 0.9f } };
     for (const auto& [index, value] : changes)
         parameters[index]->setValueNotifyingHost (value);
 

@@ -47,7 +47,7 @@ TEST_F (PresetManagerTest, WithoutAUserFileOnlyTheSystemPresetsAreListed)
     EXPECT_EQ (library.systemCount, 39);
     EXPECT_EQ (library.allPresets.size(), 39u);
     EXPECT_TRUE (library.userPresets.empty());
-    EXPECT_FALSE (userFile().exists());   // reading writes nothing
+    EXPECT_FALSE (userFile().exists()); // reading writes nothing
 }
 
 TEST_F (PresetManagerTest, BothFileFormsAreRead)
@@ -160,7 +160,7 @@ TEST_F (PresetManagerTest, OverwritingReplacesNameAndDocumentButKeepsTheId)
     EXPECT_FALSE (p->presets.overwriteUser ("", "New"));
     EXPECT_FALSE (p->presets.overwriteUser ("aaaaaaaa", "  "));
     EXPECT_FALSE (p->presets.overwriteUser ("bbbbbbbb", "New"));
-    EXPECT_FALSE (p->presets.overwriteUser ("0ea384eb", "New"));   // system presets are read-only
+    EXPECT_FALSE (p->presets.overwriteUser ("0ea384eb", "New")); // system presets are read-only
     EXPECT_TRUE (p->presets.overwriteUser ("aaaaaaaa", " New "));
 
     const auto& entry = p->presets.userPresets[0];
@@ -267,8 +267,8 @@ TEST_F (PresetManagerTest, AFailedWriteLeavesThePreviousFileIntact)
 
     auto p = make();
     const auto id = p->presets.saveAsUser ("New");
-    EXPECT_FALSE (id.isEmpty());   // silent towards the caller
-    EXPECT_EQ (countUser (p->presets), 2);   // the list in memory has the change
+    EXPECT_FALSE (id.isEmpty()); // silent towards the caller
+    EXPECT_EQ (countUser (p->presets), 2); // the list in memory has the change
     EXPECT_FALSE (p->presets.writeUserPresetsToDisk());
     EXPECT_EQ (userFile().loadFileAsString(), before);
 
@@ -326,7 +326,7 @@ TEST_F (PresetManagerTest, AnUnreadableUserFileIsKeptAsideBeforeItIsReplaced)
 
     const auto kept = folder.dir.getChildFile ("UserPresets-unreadable.json");
     EXPECT_EQ (kept.loadFileAsString(), halfEdited);
-    EXPECT_FALSE (folder.dir.getChildFile ("UserPresets-unreadable(2).json").exists());   // kept once
+    EXPECT_FALSE (folder.dir.getChildFile ("UserPresets-unreadable(2).json").exists()); // kept once
     EXPECT_EQ (juce::JSON::parse (userFile().loadFileAsString())["presets"].size(), 2);
 }
 
@@ -354,4 +354,4 @@ TEST_F (PresetManagerTest, AFreshProcessorStartsFromDefault)
     EXPECT_EQ (fresh->markers.numActive(), 1);
     EXPECT_EQ (fresh->liveGrid.load(), ArpSceneData {});
 }
-}   // namespace
+} // namespace

@@ -66,7 +66,7 @@ constexpr int firstComposed = 2;
 struct Played
 {
     int lengthSteps = 0;
-    std::vector<std::tuple<double, int, int>> notes;   // start, note, velocity
+    std::vector<std::tuple<double, int, int>> notes; // start, note, velocity
     size_t controllers = 0;
 };
 
@@ -226,7 +226,7 @@ TEST_F (SystemPresetsTest, EveryPresetPlaysInAMusicalRange)
 
         if (i == 1)
         {
-            EXPECT_TRUE (played.notes.empty());   // "Empty" is a blank page
+            EXPECT_TRUE (played.notes.empty()); // "Empty" is a blank page
             continue;
         }
 
@@ -299,4 +299,4 @@ TEST_F (SystemPresetsTest, ApplyingAndCapturingAgainChangesNothing)
         EXPECT_EQ (juce::JSON::toString (b->capturePresetState()), juce::JSON::toString (first));
     }
 }
-}   // namespace
+} // namespace

@@ -80,7 +80,7 @@ TEST_F (MutateArrangementTest, ReportsNothingToChangeAndLeavesEverythingAlone)
             processor.markers[(int) i].actions.front().sceneTarget = (int) i + 2;
         }
         processor.markers[0].active = c.marker1Active;
-        processor.markers[0].actions.clear();   // would get a default entry if listed
+        processor.markers[0].actions.clear(); // would get a default entry if listed
         const auto before = processor.markers;
         const auto scenes = processor.scenes;
 
@@ -140,7 +140,7 @@ TEST_F (MutateArrangementTest, AddDegreeAtFullSpiceDrawsOneToFour)
         const int marker = reference.nextInt (4);
         const int added = 1 + reference.nextInt (4);
         if (reference.nextFloat() < BwkScene::mutateContinueChance (1.0f))
-            continue;   // later moves would blur the first one
+            continue; // later moves would blur the first one
 
         arrange ({ 0, 16, 32, 48 }, {}, { 0, 0, 0, 0 });
         ASSERT_TRUE (run (RandomizeMode::degreesOnly, 4, seed));
@@ -157,16 +157,16 @@ TEST_F (MutateArrangementTest, AddDegreeAtFullSpiceDrawsOneToFour)
 struct DegreeMoveCase
 {
     int start;
-    std::map<int, double> expected;   // result degree -> share
+    std::map<int, double> expected; // result degree -> share
 };
 
 TEST_F (MutateArrangementTest, NudgeAndResetFollowTheirWeightsAndStayInRange)
 {
     // Spice 0: one move, nudge (50) by one step or reset (15); add needs a home degree.
     const std::vector<DegreeMoveCase> cases {
-        { 6, { { 5, 50.0 / 65 }, { 0, 15.0 / 65 } } },                   // the top degree only moves down
+        { 6, { { 5, 50.0 / 65 }, { 0, 15.0 / 65 } } }, // the top degree only moves down
         { 3, { { 2, 25.0 / 65 }, { 4, 25.0 / 65 }, { 0, 15.0 / 65 } } },
-        { 1, { { 0, 40.0 / 65 }, { 2, 25.0 / 65 } } },                   // down a step is home too
+        { 1, { { 0, 40.0 / 65 }, { 2, 25.0 / 65 } } }, // down a step is home too
     };
     set (P::ARP_SPICE_ID, 0.0f);
     const int runs = 900;
@@ -205,7 +205,7 @@ TEST_F (MutateArrangementTest, AboveSpiceSixTenthsANudgeMayTakeTwoSteps)
         const auto seed = spreadSeed (n * 7919 + 606);
         juce::Random reference (seed);
         if (reference.nextInt (65) >= 50)
-            continue;   // a reset
+            continue; // a reset
         reference.nextInt (1);
         const int step = 1 + (reference.nextBool() ? 1 : 0);
         const int result = reference.nextInt (2) == 0 ? 3 - step : 3 + step;

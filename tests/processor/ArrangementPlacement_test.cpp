@@ -33,17 +33,17 @@ struct ShortLoopCase
     int lengthBars;
     bool marker1Active;
     int marker1Pos;
-    std::vector<int> expected;   // in slot order, marker 1 first when active
+    std::vector<int> expected; // in slot order, marker 1 first when active
 };
 
 TEST (MarkerPlacement, ShortLoopsGetEveryBarStartThatNoMarkerIsNear)
 {
     const std::vector<ShortLoopCase> cases {
         { 4, true, 0, { 0, 16, 32, 48 } },
-        { 4, true, 21, { 21, 0, 32, 48 } },   // bar 2 is within 7 steps of marker 1
-        { 4, true, 9, { 9, 0, 32, 48 } },     // 7 steps before bar 2 still blocks it
-        { 4, true, 24, { 24, 0, 16, 32, 48 } },// 8 steps away does not
-        { 3, false, 0, { 0, 16, 32 } },       // no marker 1: bar 1 gets one too
+        { 4, true, 21, { 21, 0, 32, 48 } }, // bar 2 is within 7 steps of marker 1
+        { 4, true, 9, { 9, 0, 32, 48 } }, // 7 steps before bar 2 still blocks it
+        { 4, true, 24, { 24, 0, 16, 32, 48 } }, // 8 steps away does not
+        { 3, false, 0, { 0, 16, 32 } }, // no marker 1: bar 1 gets one too
         { 1, true, 0, { 0 } },
     };
 
@@ -178,7 +178,7 @@ TEST (MarkerPlacement, StopsAfterTheTenthSlot)
     {
         const auto seed = spreadSeed (n * 7919 + 99);
         if (! juce::Random (seed).nextBool())
-            continue;   // sparse this time
+            continue; // sparse this time
 
         auto markers = markersAt ({ 240 });
         juce::Random random (seed);

@@ -11,7 +11,7 @@ namespace
 using namespace test;
 using BwkArrangement::RandomizeMode;
 
-constexpr int kOverrideKinds[] = { 1, 2, 3, 4, 6, 8 };   // Bass, Chord Type, Voicing, Octave, Mode, Octaves
+constexpr int kOverrideKinds[] = { 1, 2, 3, 4, 6, 8 }; // Bass, Chord Type, Voicing, Octave, Mode, Octaves
 
 class RandomizeMarkersTest : public CommandFixture
 {
@@ -44,7 +44,7 @@ protected:
 
 TEST_F (RandomizeMarkersTest, EverythingPlacesMarkersAndKeepsMarkerOnesOtherActions)
 {
-    const BwkMarkers::ActionEntry extra { 2, 0, false, 2, 4, 3, 0 };   // a Transpose action
+    const BwkMarkers::ActionEntry extra { 2, 0, false, 2, 4, 3, 0 }; // a Transpose action
 
     for (int n = 0; n < 20; ++n)
     {
@@ -131,8 +131,7 @@ TEST_F (RandomizeMarkersTest, FeedbackGoesOutBeforeTheSeedingQuietWindow)
 
     juce::Random random (spreadSeed (42));
     BwkArrangement::randomizeMarkers (processor, RandomizeMode::scenesOnly, 4, random,
-                                      [&] (const juce::String&, const juce::String&)
-                                      { quietWhenReported = processor.feedbackQuietUntilMs.load() != 0; });
+                                      [&] (const juce::String&, const juce::String&) { quietWhenReported = processor.feedbackQuietUntilMs.load() != 0; });
 
     EXPECT_FALSE (quietWhenReported);
     EXPECT_NE (processor.feedbackQuietUntilMs.load(), 0u) << "the seeding opens the window afterwards";
@@ -148,7 +147,7 @@ TEST_F (RandomizeMarkersTest, HighSpiceChangesTheKeyHalfTheTimeAndAlwaysPicksALa
     for (int n = 0; n < runs; ++n)
     {
         set (P::GLOBAL_ROOT_ID, 1);
-        set (P::GLOBAL_SCALE_ID, 13);   // Blues
+        set (P::GLOBAL_SCALE_ID, 13); // Blues
         set (P::ARP_SPICE_ID, 1.0f);
         processor.markers = markersAt ({ 0 });
 

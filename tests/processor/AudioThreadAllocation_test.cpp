@@ -24,7 +24,16 @@ TEST (AudioThreadAllocation, CountersSeeAllocationsAndLocksOnThisThread)
 // unchanged, transport playing.
 TEST (AudioThreadAllocation, SteadyStateBlocksDoNotAllocateOrLock)
 {
-    struct Case { const char* name; double sampleRate; int blockSize; bool arpOn; int channel; bool synth; int rate = 3; };
+    struct Case
+    {
+        const char* name;
+        double sampleRate;
+        int blockSize;
+        bool arpOn;
+        int channel;
+        bool synth;
+        int rate = 3;
+    };
     const Case cases[] {
         { "arpeggio 48k/512", 48000.0, 512, true, 1, false },
         { "arpeggio 44.1k/64", 44100.0, 64, true, 1, false },

@@ -8,7 +8,7 @@ using P = BrindlewickAudioProcessor;
 
 struct Rendered
 {
-    std::vector<std::tuple<int, int, int, int>> midi;   // block, sample, status, data1
+    std::vector<std::tuple<int, int, int, int>> midi; // block, sample, status, data1
     float peak = 0.0f;
     float lastBlockPeak = 0.0f;
 };
@@ -49,7 +49,7 @@ TEST (AuditionPath, TheSynthDoesNotChangeTheMidi)
 TEST (AuditionPath, TheSynthSoundsOnTheMutedChannelToo)
 {
     const auto muted = renderWith (true, 100, 0);
-    EXPECT_TRUE (muted.midi.size() <= 2u);   // only the controller resets of the first muted block
+    EXPECT_TRUE (muted.midi.size() <= 2u); // only the controller resets of the first muted block
     EXPECT_GT (muted.peak, 0.01f);
 }
 
@@ -58,7 +58,7 @@ TEST (AuditionPath, SwitchingOffFadesOutWithinFiftyMilliseconds)
     test::ProcessorHarness host (48000.0, 480);
     host.setParameter (P::SYNTH_ENABLED_ID, 1.0f);
     host.setParameter (P::SYNTH_SPACE_ID, 0.0f);
-    host.setParameter (P::ARP_TAB_ENABLED_ID, 0.0f);   // a sustained chord
+    host.setParameter (P::ARP_TAB_ENABLED_ID, 0.0f); // a sustained chord
     host.playHead().playing = true;
     host.process ({ test::noteOn (60), test::noteOn (64) });
     for (int b = 0; b < 20; ++b)
@@ -66,7 +66,7 @@ TEST (AuditionPath, SwitchingOffFadesOutWithinFiftyMilliseconds)
     ASSERT_GT (host.audio.getMagnitude (0, host.audio.getNumSamples()), 0.01f);
 
     host.setParameter (P::SYNTH_ENABLED_ID, 0.0f);
-    for (int b = 0; b < 5; ++b)   // 50 ms in 10 ms blocks
+    for (int b = 0; b < 5; ++b) // 50 ms in 10 ms blocks
         host.process();
     host.process();
     EXPECT_LT (host.audio.getMagnitude (0, host.audio.getNumSamples()), 1.0e-4f);

@@ -9,8 +9,7 @@ using test::Message;
 
 bool isController (const Message& m, int channel, int number, int value)
 {
-    return m.message.isController() && m.message.getChannel() == channel
-           && m.message.getControllerNumber() == number && m.message.getControllerValue() == value;
+    return m.message.isController() && m.message.getChannel() == channel && m.message.getControllerNumber() == number && m.message.getControllerValue() == value;
 }
 
 class BlockPipelineTest : public testing::Test
@@ -100,13 +99,17 @@ TEST_F (BlockPipelineTest, MutedFromTheStartResetsChannelOne)
 
 TEST_F (BlockPipelineTest, TriggerParametersRequestOncePerRisingEdge)
 {
-    struct Step { float value; bool expectRequest; };
+    struct Step
+    {
+        float value;
+        bool expectRequest;
+    };
     const Step steps[] { { 1.0f, true }, { 1.0f, false }, { 0.0f, false }, { 1.0f, true } };
 
     for (const auto* id : { P::ARP_RANDOMIZE_TRIGGER_ID, P::ARP_MUTATE_TRIGGER_ID })
     {
         auto& request = std::strcmp (id, P::ARP_RANDOMIZE_TRIGGER_ID) == 0 ? host.processor().randomizeRequested
-                                                                            : host.processor().mutateRequested;
+                                                                           : host.processor().mutateRequested;
         for (const auto& step : steps)
         {
             request = false;
@@ -168,7 +171,7 @@ TEST_F (BlockPipelineTest, TransportFollowsTheHostAndFallsBackToTheInternalClock
     t = p.transport.load();
     EXPECT_TRUE (t.isPlaying);
     EXPECT_DOUBLE_EQ (t.bpm, 100.0);
-    EXPECT_DOUBLE_EQ (t.samplePosition, 2.0 * 512.0);   // the counter runs on every block
+    EXPECT_DOUBLE_EQ (t.samplePosition, 2.0 * 512.0); // the counter runs on every block
 
     p.setPlayHead (nullptr);
     host.process();
@@ -185,7 +188,7 @@ TEST_F (BlockPipelineTest, StandaloneTransportRestartsFromZeroOnPlay)
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
 
     auto& p = standalone.processor();
-    standalone.playHead().playing = true;   // a stand-alone shell's play head is not followed
+    standalone.playHead().playing = true; // a stand-alone shell's play head is not followed
 
     standalone.process();
     standalone.process();
@@ -225,7 +228,7 @@ TEST_F (BlockPipelineTest, ProgramAndPluginInformation)
     EXPECT_EQ (p.getName(), "Brindlewick");
     EXPECT_EQ (p.getNumPrograms(), 1);
     EXPECT_EQ (p.getCurrentProgram(), 0);
-    EXPECT_EQ (p.getProgramName (0), "Default");   // VST3 validators reject an unnamed program
+    EXPECT_EQ (p.getProgramName (0), "Default"); // VST3 validators reject an unnamed program
     EXPECT_TRUE (p.acceptsMidi());
     EXPECT_TRUE (p.producesMidi());
     EXPECT_DOUBLE_EQ (p.getTailLengthSeconds(), 0.0);

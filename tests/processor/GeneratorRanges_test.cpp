@@ -113,7 +113,7 @@ TEST (GeneratorRanges, ArrangementAndPatternCommandsOverTheWholeSpiceRange)
             expectMarkersInRange (processor.markers);
             for (int i = 0; i < P::kNumScenes; ++i)
                 expectSceneInRange (i == processor.currentSceneIndex ? processor.captureLiveAsSnapshot()
-                                                                      : processor.scenes[(size_t) i],
+                                                                     : processor.scenes[(size_t) i],
                                     "scene " + std::to_string (i));
 
             const int lane = processor.intValue (P::ARP_CC_LANE_NUMBER_ID);

@@ -128,4 +128,4 @@ TEST (HostStateHostileInput, DamagedBlobsAreRefusedOrReadSafely)
         expectWithinLimits (*p);
     }
 }
-}   // namespace
+} // namespace

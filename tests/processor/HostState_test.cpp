@@ -99,7 +99,7 @@ TEST_F (HostStateTest, SavingRefreshesTheSelectedSceneAndRestoringMakesItLive)
     auto a = make();
     a->selectScene (5);
     a->liveGrid.setCell (0, 3, 6);
-    a->scenes[5].mode = 11;   // stale stored copy; the live state wins
+    a->scenes[5].mode = 11; // stale stored copy; the live state wins
     const auto block = save (*a);
     EXPECT_EQ (a->scenes[5].cells[0][3], 6);
     EXPECT_EQ (a->scenes[5].mode, a->intValue (BrindlewickAudioProcessor::ARP_MODE_ID));
@@ -114,7 +114,7 @@ TEST_F (HostStateTest, SavingRefreshesTheSelectedSceneAndRestoringMakesItLive)
 TEST_F (HostStateTest, SavingAgainWritesOneScenesAndOneMarkersElement)
 {
     auto a = make();
-    restore (*a, save (*a));   // the restored tree now carries both children along
+    restore (*a, save (*a)); // the restored tree now carries both children along
     const auto block = save (*a);
 
     const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
@@ -160,9 +160,9 @@ TEST_F (HostStateTest, LiveGridRowsStartEmptyWhileSceneRowsStartFromTheDefaults)
 {
     auto xml = savedXml();
     xml->removeAttribute ("cells_r4");
-    xml->setAttribute ("cells_r0", "1,2,3,4,5,6,7,8,1,2,3,4,5,6,7,8,9,9,9,9");   // twenty tokens
-    xml->setAttribute ("cells_r3", "1,0,1");   // three tokens
-    xml->setAttribute ("cells_r5", "3x,abc,-2, 4");   // the framework's integer parse
+    xml->setAttribute ("cells_r0", "1,2,3,4,5,6,7,8,1,2,3,4,5,6,7,8,9,9,9,9"); // twenty tokens
+    xml->setAttribute ("cells_r3", "1,0,1"); // three tokens
+    xml->setAttribute ("cells_r5", "3x,abc,-2, 4"); // the framework's integer parse
     sceneElement (*xml, 6)->removeAttribute ("cells_r4");
     sceneElement (*xml, 7)->setAttribute ("cells_r4", "0,1");
 
@@ -202,7 +202,7 @@ TEST_F (HostStateTest, MissingSceneElementsKeepTheirContentsButTakeTheChordRow)
     auto xml = savedXml();
     auto* scenes = xml->getChildByName ("Scenes");
     scenes->removeChildElement (sceneElement (*xml, 9), true);
-    sceneElement (*xml, 4)->setAttribute ("idx", 40);   // ignored
+    sceneElement (*xml, 4)->setAttribute ("idx", 40); // ignored
     for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
         if (param->getStringAttribute ("id") == "arpchordrowtype")
             param->setAttribute ("value", 6);
@@ -218,7 +218,7 @@ TEST_F (HostStateTest, MissingSceneElementsKeepTheirContentsButTakeTheChordRow)
     EXPECT_EQ (p->scenes[9].mode, 13);
     EXPECT_EQ (p->scenes[9].chordRowType, 6);
     EXPECT_EQ (p->scenes[4].mode, 13);
-    EXPECT_EQ (p->scenes[3].chordRowType, 0);   // its element says so
+    EXPECT_EQ (p->scenes[3].chordRowType, 0); // its element says so
 }
 
 TEST_F (HostStateTest, StatesWithoutPerSceneChordRowsGiveEverySceneTheParameter)
@@ -294,7 +294,7 @@ TEST_F (HostStateTest, MarkerSlotsAndPositionsAreLimited)
     addMarker (-1, 16);
     addMarker (3, 400);
     addMarker (4, -8);
-    addMarker (0, 40);   // marker 1 always sits at the loop start
+    addMarker (0, 40); // marker 1 always sits at the loop start
 
     const auto p = restoredFrom (*xml);
     EXPECT_EQ (p->markers.numActive(), 3);
@@ -310,7 +310,7 @@ TEST_F (HostStateTest, ActionsTakeTheirDefaultsAndLimits)
     auto xml = savedXml();
     auto* m = replaceMarkers (*xml).createNewChildElement ("Marker");
     m->setAttribute ("slot", 2);
-    m->createNewChildElement ("Action");   // every attribute missing
+    m->createNewChildElement ("Action"); // every attribute missing
     auto* a = m->createNewChildElement ("Action");
     a->setAttribute ("action", 7);
     a->setAttribute ("sceneTarget", 30);
@@ -327,7 +327,7 @@ TEST_F (HostStateTest, ActionsTakeTheirDefaultsAndLimits)
     const auto& actions = p->markers[2].actions;
     ASSERT_EQ (actions.size(), 2u);
 
-    BwkMarkers::ActionEntry first;   // Scene to 1, continuing, Chord Type Triad, unit semitones
+    BwkMarkers::ActionEntry first; // Scene to 1, continuing, Chord Type Triad, unit semitones
     first.sceneContinue = true;
     first.transposeUnit = 0;
     EXPECT_EQ (actions[0], first);
@@ -401,7 +401,7 @@ TEST_F (HostStateTest, AMarkerKeepsTheFirstSixAcceptedActions)
     {
         auto* a = m->createNewChildElement ("Action");
         a->setAttribute ("action", i == 1 ? 1 : 2);
-        a->setAttribute ("paramKind", i == 1 ? 20 : 2);   // the second is dropped
+        a->setAttribute ("paramKind", i == 1 ? 20 : 2); // the second is dropped
         a->setAttribute ("transposeAmount", i);
     }
 
@@ -463,7 +463,7 @@ TEST_F (HostStateTest, MissingParametersTakeTheirDefaults)
     const auto p = restoredFrom (*xml);
     EXPECT_EQ (p->intValue (BrindlewickAudioProcessor::ARP_MODE_ID), 0);
     EXPECT_NEAR (p->rawValue (BrindlewickAudioProcessor::SYNTH_CUTOFF_ID), 920.0f, 0.5f);
-    EXPECT_EQ (p->scenes[0].mode, 0);   // the selected scene follows the parameters
+    EXPECT_EQ (p->scenes[0].mode, 0); // the selected scene follows the parameters
 }
 
 TEST_F (HostStateTest, RestoringClearsTheOverrideAndAnnouncesTheChange)
@@ -536,4 +536,4 @@ TEST_F (HostStateTest, TheStandaloneApplicationKeepsNoHostState)
     standalone.setStateInformation (block.getData(), (int) block.getSize());
     EXPECT_EQ (juce::JSON::toString (standalone.capturePresetState()), juce::JSON::toString (before));
 }
-}   // namespace
+} // namespace

@@ -134,14 +134,19 @@ TEST (NoHangingNotes, RandomPlayingNeverLeavesANoteSounding)
         {
             switch (random.nextInt (40))
             {
-                case 0: case 1: case 2: case 3:
+                case 0:
+                case 1:
+                case 2:
+                case 3:
                 {
                     const int note = 36 + random.nextInt (48);
                     input.addEvent (test::noteOn (note, 1 + random.nextInt (127), 1 + random.nextInt (16)), random.nextInt (2048));
                     keysDown.push_back (note);
                     break;
                 }
-                case 4: case 5: case 6:
+                case 4:
+                case 5:
+                case 6:
                     if (! keysDown.empty())
                     {
                         const auto i = (size_t) random.nextInt ((int) keysDown.size());
@@ -150,7 +155,7 @@ TEST (NoHangingNotes, RandomPlayingNeverLeavesANoteSounding)
                     }
                     break;
                 case 7: soak.head.playing = ! soak.head.playing; break;
-                case 8: soak.head.timeInSamples = (juce::int64) random.nextInt (10000000); break;   // a jump
+                case 8: soak.head.timeInSamples = (juce::int64) random.nextInt (10000000); break; // a jump
                 case 9: soak.head.bpm = 40.0 + random.nextInt (200); break;
                 case 10: soak.set (P::GLOBAL_MIDI_CHANNEL_ID, (float) random.nextInt (17)); break;
                 case 11: soak.set (P::ARP_TAB_ENABLED_ID, random.nextBool() ? 1.0f : 0.0f); break;

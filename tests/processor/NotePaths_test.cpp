@@ -54,10 +54,10 @@ protected:
 TEST_F (NotePathsTest, HeldChordPlaysAsAnArpeggioWhileTheTransportRuns)
 {
     host.process ({ test::noteOn (60), test::noteOn (63), test::noteOn (67) });
-    EXPECT_TRUE (notesOn (play (4)).empty());   // stopped: nothing
+    EXPECT_TRUE (notesOn (play (4)).empty()); // stopped: nothing
 
     host.playHead().playing = true;
-    const auto out = play (60);   // a bar at 120 BPM is 96000 samples
+    const auto out = play (60); // a bar at 120 BPM is 96000 samples
     const auto ons = notesOn (out);
     ASSERT_GE (ons.size(), 6u);
     EXPECT_EQ (std::vector<int> (ons.begin(), ons.begin() + 6), (std::vector<int> { 60, 63, 67, 60, 63, 67 }));
@@ -73,7 +73,7 @@ TEST_F (NotePathsTest, HeldChordPlaysAsAnArpeggioWhileTheTransportRuns)
 TEST_F (NotePathsTest, AutoplayInjectsTheRootOnlyWhileThePluginPlays)
 {
     host.setParameter (P::GLOBAL_AUTOPLAY_ID, 1.0f);
-    host.setParameter (P::GLOBAL_ROOT_ID, 3.0f);   // D
+    host.setParameter (P::GLOBAL_ROOT_ID, 3.0f); // D
     play (3);
     EXPECT_EQ (p.autoplayNote, -1);
     EXPECT_TRUE (p.heldNotes.heldNotes().empty());
@@ -100,19 +100,19 @@ TEST_F (NotePathsTest, AutoplayFollowsMarkerRoots)
 {
     host.setParameter (P::GLOBAL_AUTOPLAY_ID, 1.0f);
     host.setParameter (P::ARP_ARRANGER_ENABLED_ID, 1.0f);
-    host.setParameter (P::ARP_LENGTH_ID, 1.0f);   // two bars
+    host.setParameter (P::ARP_LENGTH_ID, 1.0f); // two bars
     auto& marker = p.markers[1];
     marker.active = true;
     marker.stepPos = 16;
     marker.actions = { BwkMarkers::ActionEntry {} };
-    marker.actions[0].action = 1;                 // Param
-    marker.actions[0].paramKind = 11;             // Root
-    marker.actions[0].paramValue = 3;             // D
+    marker.actions[0].action = 1; // Param
+    marker.actions[0].paramKind = 11; // Root
+    marker.actions[0].paramValue = 3; // D
     p.renderDirty = true;
 
     host.playHead().playing = true;
     std::vector<int> autoplayNotes;
-    for (int i = 0; i < 400; ++i)   // a little over two bars
+    for (int i = 0; i < 400; ++i) // a little over two bars
     {
         host.process();
         if (autoplayNotes.empty() || autoplayNotes.back() != p.autoplayNote)
@@ -125,12 +125,12 @@ TEST_F (NotePathsTest, ChordStruckAfterSilenceAnchorsWhereItWasStruck)
 {
     test::ProcessorHarness h (44100.0, 441);
     h.playHead().playing = true;
-    h.playHead().timeInSamples = (juce::int64) (10.3 * 5512.5);   // 120 BPM: a step is an eighth of a second
+    h.playHead().timeInSamples = (juce::int64) (10.3 * 5512.5); // 120 BPM: a step is an eighth of a second
     h.advancePosition = false;
 
     h.process ({ test::noteOn (60) });
     EXPECT_NEAR (h.processor().anchorStep, 10.3, 1.0e-3);
-    EXPECT_TRUE (h.processor().anchorPending);   // the loop with the new chord is not rendered yet
+    EXPECT_TRUE (h.processor().anchorPending); // the loop with the new chord is not rendered yet
 
     // The first emission from a loop with notes uses the anchor and clears it.
     h.process();
@@ -141,7 +141,7 @@ TEST_F (NotePathsTest, GlobalTransposeDropsNotesButNotTheDisplay)
 {
     host.setParameter (P::ARP_TAB_ENABLED_ID, 0.0f);
     host.setParameter (P::ARP_INPUT_ENABLED_ID, 0.0f);
-    host.setParameter (P::GLOBAL_TRANSPOSE_ID, 0.0f);   // +2 oct
+    host.setParameter (P::GLOBAL_TRANSPOSE_ID, 0.0f); // +2 oct
     const auto out = host.process ({ test::noteOn (60), test::noteOn (110) });
 
     EXPECT_EQ (notesOn (out), std::vector<int> { 84 });
@@ -172,7 +172,7 @@ TEST_F (NotePathsTest, ChordModeWithTheArrangerRestrikesOnSegmentChanges)
     marker.active = true;
     marker.stepPos = 16;
     marker.actions = { BwkMarkers::ActionEntry {} };
-    marker.actions[0].action = 3;   // Degree
+    marker.actions[0].action = 3; // Degree
     marker.actions[0].transposeAmount = 2;
     p.renderDirty = true;
 
@@ -180,7 +180,7 @@ TEST_F (NotePathsTest, ChordModeWithTheArrangerRestrikesOnSegmentChanges)
     host.playHead().playing = true;
 
     std::vector<Message> all;
-    for (int i = 0; i < 200; ++i)   // past bar 2
+    for (int i = 0; i < 200; ++i) // past bar 2
     {
         const auto out = host.process();
         all.insert (all.end(), out.begin(), out.end());

@@ -8,7 +8,13 @@ namespace
 {
 using P = BrindlewickAudioProcessor;
 
-enum class Kind { choice, integer, real, boolean };
+enum class Kind
+{
+    choice,
+    integer,
+    real,
+    boolean
+};
 
 struct Row
 {
@@ -16,7 +22,7 @@ struct Row
     const char* name;
     Kind kind;
     float lo, hi, defaultValue;
-    int labels = 0;               // number of choice labels
+    int labels = 0; // number of choice labels
     const char* defaultText = nullptr;
 };
 
@@ -133,11 +139,22 @@ TEST_F (ParameterLayoutTest, AFreshInstanceStartsFromTheDefaultPreset)
 
 TEST_F (ParameterLayoutTest, SkewsAndIntervalsOfContinuousParameters)
 {
-    struct Case { const char* id; float interval; float skew; };
+    struct Case
+    {
+        const char* id;
+        float interval;
+        float skew;
+    };
     const Case cases[] {
-        { "arpfreehz", 0.01f, 0.3f }, { "arpgate", 0.01f, 1.0f }, { "arpswing", 0.01f, 1.0f },
-        { "arpspice", 0.01f, 1.0f }, { "synthcutoff", 1.0f, 0.3f }, { "synthcharacter", 0.01f, 1.0f },
-        { "synthenvamt", 0.01f, 1.0f }, { "synthampdecay", 0.001f, 0.4f }, { "synthspace", 0.01f, 1.0f },
+        { "arpfreehz", 0.01f, 0.3f },
+        { "arpgate", 0.01f, 1.0f },
+        { "arpswing", 0.01f, 1.0f },
+        { "arpspice", 0.01f, 1.0f },
+        { "synthcutoff", 1.0f, 0.3f },
+        { "synthcharacter", 0.01f, 1.0f },
+        { "synthenvamt", 0.01f, 1.0f },
+        { "synthampdecay", 0.001f, 0.4f },
+        { "synthspace", 0.01f, 1.0f },
     };
 
     for (const auto& c : cases)
@@ -150,8 +167,7 @@ TEST_F (ParameterLayoutTest, SkewsAndIntervalsOfContinuousParameters)
 
 TEST_F (ParameterLayoutTest, ChoiceLabelsAreExact)
 {
-    auto labels = [this] (const char* id)
-    { return dynamic_cast<juce::AudioParameterChoice*> (processor.parameters.getParameter (id))->choices; };
+    auto labels = [this] (const char* id) { return dynamic_cast<juce::AudioParameterChoice*> (processor.parameters.getParameter (id))->choices; };
 
     EXPECT_EQ (labels ("arpmode").joinIntoString ("|"),
                "Up|Down|Up-Down|Down-Up|Converge|Diverge|Thirds|Skip|Pedal|Thumb|Spiral|Add One|Double|Stutter|Random|As Played");
@@ -175,11 +191,16 @@ TEST_F (ParameterLayoutTest, ChoiceLabelsAreExact)
 
 TEST_F (ParameterLayoutTest, TextFormats)
 {
-    struct Case { const char* id; float value; const char* text; };
+    struct Case
+    {
+        const char* id;
+        float value;
+        const char* text;
+    };
     const Case cases[] {
         { "arpfreehz", 2.0f, "2.0 Hz" },
         { "arpfreehz", 12.34f, "12.3 Hz" },
-        { "synthcharacter", 0.305f, "31%" },   // rounded, not truncated
+        { "synthcharacter", 0.305f, "31%" }, // rounded, not truncated
         { "synthenvamt", 1.0f, "100%" },
         { "synthspace", 0.0f, "0%" },
     };

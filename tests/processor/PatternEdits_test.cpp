@@ -143,7 +143,8 @@ TEST_F (PatternEditTest, PasteWithAnEmptyClipboardChangesNothing)
     processor.feedbackQuietUntilMs = 0;
     bool followSet = false;
 
-    EXPECT_FALSE (BwkPattern::pastePattern (processor, clipboard, [&] (bool) { followSet = true; }, log.callback()));
+    EXPECT_FALSE (BwkPattern::pastePattern (
+        processor, clipboard, [&] (bool) { followSet = true; }, log.callback()));
 
     EXPECT_EQ (processor.liveGrid.loadCells(), numberedCells());
     EXPECT_EQ (processor.liveGrid.loadCcLane(), numberedLane());
@@ -159,10 +160,19 @@ TEST_F (PatternEditTest, PasteWithAnEmptyClipboardChangesNothing)
 TEST_F (PatternEditTest, CopyThenPasteBringsThePatternBack)
 {
     const std::pair<const char*, float> copied[] = {
-        { P::ARP_INPUT_ENABLED_ID, 0 }, { P::ARP_TAB_ADD_BASS_ID, 3 }, { P::ARP_TAB_CHORD_TYPE_ID, 7 },
-        { P::ARP_TAB_VOICING_ID, 2 }, { P::ARP_TAB_OCTAVE_ID, -1 }, { P::ARP_TAB_ENABLED_ID, 0 },
-        { P::ARP_MODE_ID, 11 }, { P::ARP_RATE_ID, 6 }, { P::ARP_OCTAVES_ID, 3 }, { P::ARP_GATE_ID, 0.73f },
-        { P::ARP_CHORD_ROW_TYPE_ID, 5 }, { P::ARP_COMPLEX_ID, 1 }, { P::ARP_GRID_LENGTH_ID, 9 },
+        { P::ARP_INPUT_ENABLED_ID, 0 },
+        { P::ARP_TAB_ADD_BASS_ID, 3 },
+        { P::ARP_TAB_CHORD_TYPE_ID, 7 },
+        { P::ARP_TAB_VOICING_ID, 2 },
+        { P::ARP_TAB_OCTAVE_ID, -1 },
+        { P::ARP_TAB_ENABLED_ID, 0 },
+        { P::ARP_MODE_ID, 11 },
+        { P::ARP_RATE_ID, 6 },
+        { P::ARP_OCTAVES_ID, 3 },
+        { P::ARP_GATE_ID, 0.73f },
+        { P::ARP_CHORD_ROW_TYPE_ID, 5 },
+        { P::ARP_COMPLEX_ID, 1 },
+        { P::ARP_GRID_LENGTH_ID, 9 },
     };
     for (const auto& [id, value] : copied)
         set (id, value);
@@ -192,12 +202,12 @@ TEST_F (PatternEditTest, CopyThenPasteBringsThePatternBack)
     std::optional<bool> follow;
 
     const auto now = juce::Time::getMillisecondCounter();
-    EXPECT_TRUE (BwkPattern::pastePattern (processor, clipboard, [&] (bool f) { follow = f; },
-                                           [&] (const juce::String& message, const juce::String& key)
-                                           {
-                                               log.lines.emplace_back (message, key);
-                                               quietWhenReported = processor.feedbackQuietUntilMs.load() != 0;
-                                           }));
+    EXPECT_TRUE (BwkPattern::pastePattern (
+        processor, clipboard, [&] (bool f) { follow = f; },
+        [&] (const juce::String& message, const juce::String& key) {
+            log.lines.emplace_back (message, key);
+            quietWhenReported = processor.feedbackQuietUntilMs.load() != 0;
+        }));
 
     EXPECT_EQ (processor.liveGrid.loadCells(), numberedCells());
     EXPECT_EQ (processor.liveGrid.loadCcLane(), numberedLane());

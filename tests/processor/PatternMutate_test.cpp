@@ -27,11 +27,15 @@ struct StepCase
 TEST (PatternSteps, IntegerAndChoiceStepsReflectAtTheEnds)
 {
     const StepCase cases[] = {
-        { 9, 0, 9, true, 8 }, { 9, 0, 9, false, 8 },     // chord type 11th
-        { 0, 0, 9, false, 1 }, { 0, 0, 9, true, 1 },
-        { 4, 0, 9, true, 5 }, { 4, 0, 9, false, 3 },
-        { 2, -2, 2, true, 1 }, { -2, -2, 2, false, -1 }, // octave
-        { 1, 1, 6, false, 2 }, { 6, 1, 6, true, 5 },     // octaves
+        { 9, 0, 9, true, 8 }, { 9, 0, 9, false, 8 }, // chord type 11th
+        { 0, 0, 9, false, 1 },
+        { 0, 0, 9, true, 1 },
+        { 4, 0, 9, true, 5 },
+        { 4, 0, 9, false, 3 },
+        { 2, -2, 2, true, 1 },
+        { -2, -2, 2, false, -1 }, // octave
+        { 1, 1, 6, false, 2 },
+        { 6, 1, 6, true, 5 }, // octaves
     };
 
     for (const auto& c : cases)
@@ -69,10 +73,7 @@ struct FloatStepCase
 TEST (PatternSteps, FloatStepsTurnBackAtTheLimits)
 {
     const FloatStepCase cases[] = {
-        { 1.0f, true, 0.92f }, { 1.0f, false, 0.92f },
-        { 0.05f, false, 0.13f }, { 0.05f, true, 0.13f },
-        { 0.5f, true, 0.58f }, { 0.5f, false, 0.42f },
-        { 0.1f, false, 0.05f },   // a partial move to the limit still counts
+        { 1.0f, true, 0.92f }, { 1.0f, false, 0.92f }, { 0.05f, false, 0.13f }, { 0.05f, true, 0.13f }, { 0.5f, true, 0.58f }, { 0.5f, false, 0.42f }, { 0.1f, false, 0.05f }, // a partial move to the limit still counts
     };
 
     for (const auto& c : cases)
@@ -109,13 +110,20 @@ TEST_F (MutatePatternTest, SettingsAtTheEndOfTheirRangeStepBackInside)
 {
     // Spice 0 makes one move; whenever it lands on this parameter the result is fixed.
     const ParameterEndCase cases[] = {
-        { 7, P::ARP_TAB_CHORD_TYPE_ID, 9, 8 }, { 7, P::ARP_TAB_CHORD_TYPE_ID, 0, 1 },
-        { 7, P::ARP_TAB_ADD_BASS_ID, 5, 4 },   { 7, P::ARP_TAB_VOICING_ID, 6, 5 },
-        { 7, P::ARP_TAB_OCTAVE_ID, 2, 1 },     { 7, P::ARP_TAB_OCTAVE_ID, -2, -1 },
-        { 8, P::ARP_MODE_ID, 15, 14 },         { 8, P::ARP_CHORD_ROW_TYPE_ID, 8, 7 },
-        { 8, P::ARP_OCTAVES_ID, 6, 5 },        { 8, P::ARP_OCTAVES_ID, 1, 2 },
-        { 8, P::ARP_GATE_ID, 1.0f, 0.92f },    { 8, P::ARP_GATE_ID, 0.05f, 0.13f },
-        { 10, P::ARP_SWING_ID, 0.0f, 0.06f },  { 10, P::ARP_SWING_ID, 1.0f, 0.94f },
+        { 7, P::ARP_TAB_CHORD_TYPE_ID, 9, 8 },
+        { 7, P::ARP_TAB_CHORD_TYPE_ID, 0, 1 },
+        { 7, P::ARP_TAB_ADD_BASS_ID, 5, 4 },
+        { 7, P::ARP_TAB_VOICING_ID, 6, 5 },
+        { 7, P::ARP_TAB_OCTAVE_ID, 2, 1 },
+        { 7, P::ARP_TAB_OCTAVE_ID, -2, -1 },
+        { 8, P::ARP_MODE_ID, 15, 14 },
+        { 8, P::ARP_CHORD_ROW_TYPE_ID, 8, 7 },
+        { 8, P::ARP_OCTAVES_ID, 6, 5 },
+        { 8, P::ARP_OCTAVES_ID, 1, 2 },
+        { 8, P::ARP_GATE_ID, 1.0f, 0.92f },
+        { 8, P::ARP_GATE_ID, 0.05f, 0.13f },
+        { 10, P::ARP_SWING_ID, 0.0f, 0.06f },
+        { 10, P::ARP_SWING_ID, 1.0f, 0.94f },
     };
 
     for (const auto& c : cases)
@@ -161,10 +169,8 @@ TEST_F (MutatePatternTest, CategoriesFollowTheirWeights)
 
         const auto after = processor.captureLiveAsSnapshot();
         const bool gridChanged = after.cells != before.cells;
-        const bool inputChanged = after.chordType != before.chordType || after.bass != before.bass
-                               || after.voicing != before.voicing || after.octave != before.octave;
-        const bool arpChanged = after.mode != before.mode || after.chordRowType != before.chordRowType
-                             || after.octaves != before.octaves || after.gate != before.gate;
+        const bool inputChanged = after.chordType != before.chordType || after.bass != before.bass || after.voicing != before.voicing || after.octave != before.octave;
+        const bool arpChanged = after.mode != before.mode || after.chordRowType != before.chordRowType || after.octaves != before.octaves || after.gate != before.gate;
 
         EXPECT_EQ (gridChanged + inputChanged + arpChanged, 1);
         EXPECT_EQ (after.ccLane, before.ccLane);
@@ -180,7 +186,7 @@ TEST_F (MutatePatternTest, CategoriesFollowTheirWeights)
 
 TEST_F (MutatePatternTest, GridMovesStayInsideTheStepLength)
 {
-    set (P::ARP_GRID_LENGTH_ID, 4);   // five steps
+    set (P::ARP_GRID_LENGTH_ID, 4); // five steps
 
     for (int n = 0; n < 100; ++n)
     {
@@ -198,7 +204,7 @@ TEST_F (MutatePatternTest, GridMovesStayInsideTheStepLength)
 
 TEST_F (MutatePatternTest, ModulationOnlyAtSpiceZeroStillFillsOneLaneStep)
 {
-    set (P::ARP_GRID_LENGTH_ID, 3);   // four steps
+    set (P::ARP_GRID_LENGTH_ID, 3); // four steps
 
     for (int n = 0; n < 50; ++n)
     {
@@ -223,7 +229,7 @@ TEST_F (MutatePatternTest, ModulationOnlyAtSpiceZeroStillFillsOneLaneStep)
 
 TEST_F (MutatePatternTest, LaneValuesAtALimitMoveInward)
 {
-    set (P::ARP_GRID_LENGTH_ID, 0);   // one step
+    set (P::ARP_GRID_LENGTH_ID, 0); // one step
 
     for (const auto& [start, lo, hi] : { std::tuple { 127, 119, 126 }, std::tuple { 0, 1, 8 } })
     {
@@ -243,7 +249,7 @@ TEST_F (MutatePatternTest, LaneValuesAtALimitMoveInward)
 
 TEST_F (MutatePatternTest, CumulativeScopesLeaveALaneWithoutValuesInTheStepLengthAlone)
 {
-    set (P::ARP_GRID_LENGTH_ID, 7);   // eight steps
+    set (P::ARP_GRID_LENGTH_ID, 7); // eight steps
 
     for (const int valueAt : { -1, 12 })
     {
@@ -251,7 +257,7 @@ TEST_F (MutatePatternTest, CumulativeScopesLeaveALaneWithoutValuesInTheStepLengt
         {
             auto lane = defaultCcLane();
             if (valueAt >= 0)
-                lane[(size_t) valueAt] = 40;   // beyond the step length: still "empty"
+                lane[(size_t) valueAt] = 40; // beyond the step length: still "empty"
             processor.liveGrid.storeCcLane (lane);
 
             run (3, 1.0f, spreadSeed (n * 7919 + 3));

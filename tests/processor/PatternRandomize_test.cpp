@@ -57,10 +57,8 @@ protected:
 
         Changes c;
         c.grid = after.cells != before.cells;
-        c.input = after.bass != before.bass || after.chordType != before.chordType
-               || after.voicing != before.voicing || after.octave != before.octave;
-        c.arp = after.mode != before.mode || after.rate != before.rate || after.octaves != before.octaves
-             || after.gate != before.gate || moved (P::ARP_CHORD_ROW_TYPE_ID);
+        c.input = after.bass != before.bass || after.chordType != before.chordType || after.voicing != before.voicing || after.octave != before.octave;
+        c.arp = after.mode != before.mode || after.rate != before.rate || after.octaves != before.octaves || after.gate != before.gate || moved (P::ARP_CHORD_ROW_TYPE_ID);
         c.modulation = after.ccLane != before.ccLane || moved (P::ARP_CC_LANE_NUMBER_ID);
         c.swing = raw (P::ARP_SWING_ID) != swingBefore;
         c.key = moved (P::GLOBAL_ROOT_ID) || moved (P::GLOBAL_SCALE_ID);
@@ -175,7 +173,7 @@ TEST_F (RandomizePatternTest, RootAndScaleOnlyAlwaysChangesOneOfThem)
     for (int n = 0; n < runs; ++n)
     {
         distinctive();
-        set (P::GLOBAL_ROOT_ID, 0);   // Off
+        set (P::GLOBAL_ROOT_ID, 0); // Off
         set (P::GLOBAL_SCALE_ID, 1);
         const auto before = processor.captureLiveAsSnapshot();
 
@@ -275,9 +273,21 @@ struct ChordRowCase
 TEST (ChordRowForDraw, FollowsTheThresholds)
 {
     const ChordRowCase cases[] = {
-        { 0.0f, 0, 3 }, { 0.549f, 3, 3 }, { 0.0f, 4, 0 }, { 0.549f, 9, 0 },
-        { 0.55f, 0, 1 }, { 0.609f, 5, 1 }, { 0.61f, 5, 2 }, { 0.67f, 5, 3 }, { 0.79f, 5, 4 },
-        { 0.85f, 5, 5 }, { 0.91f, 5, 6 }, { 0.95f, 5, 7 }, { 0.979f, 5, 7 }, { 0.98f, 5, 8 }, { 0.9999f, 2, 8 },
+        { 0.0f, 0, 3 },
+        { 0.549f, 3, 3 },
+        { 0.0f, 4, 0 },
+        { 0.549f, 9, 0 },
+        { 0.55f, 0, 1 },
+        { 0.609f, 5, 1 },
+        { 0.61f, 5, 2 },
+        { 0.67f, 5, 3 },
+        { 0.79f, 5, 4 },
+        { 0.85f, 5, 5 },
+        { 0.91f, 5, 6 },
+        { 0.95f, 5, 7 },
+        { 0.979f, 5, 7 },
+        { 0.98f, 5, 8 },
+        { 0.9999f, 2, 8 },
     };
 
     for (const auto& c : cases)

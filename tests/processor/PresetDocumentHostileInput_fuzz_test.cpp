@@ -125,4 +125,4 @@ TEST (PresetDocumentHostileInput, DamagedPresetFilesGiveWhatCanBeRead)
             p->presets.applyByIndex ((int) p->presets.allPresets.size() - 1);
     }
 }
-}   // namespace
+} // namespace

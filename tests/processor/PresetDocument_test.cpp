@@ -79,7 +79,7 @@ TEST_F (PresetDocumentTest, RandomStatesComeBackThroughJsonText)
         const auto expectedScenes = effectiveScenes (*a);
         const auto storedBefore = a->scenes;
         const auto text = juce::JSON::toString (a->capturePresetState(), false, 15);
-        EXPECT_EQ (a->scenes, storedBefore);   // capturing is read-only
+        EXPECT_EQ (a->scenes, storedBefore); // capturing is read-only
 
         auto b = make();
         test::randomiseState (*b, r);
@@ -137,7 +137,7 @@ TEST_F (PresetDocumentTest, CaptureWritesKeysInDocumentOrderWithTheirTypes)
     ASSERT_EQ (doc["scenes"].size(), 16);
     EXPECT_EQ (names (doc["scenes"][0]), "inputEnabled bass chordType voicing octave arpEnabled mode chordRowType rate "
                                          "freeHz octaves gate cells_r0 cells_r1 cells_r2 cells_r3 cells_r4 cells_r5 cc_lane_0");
-    EXPECT_EQ (doc["scenes"][3]["cells_r5"].toString(), "1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0");   // live, not stored
+    EXPECT_EQ (doc["scenes"][3]["cells_r5"].toString(), "1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0"); // live, not stored
     EXPECT_EQ (doc["scenes"][0]["cells_r5"].toString(), "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0");
 
     ASSERT_EQ (doc["markers"].size(), 1);
@@ -213,8 +213,8 @@ TEST_F (PresetDocumentTest, MissingSceneFieldsReadAsFalseOrZero)
     EXPECT_EQ (s.rate, 0);
     EXPECT_EQ (s.octaves, 0);
     EXPECT_EQ (s.gate, 0.0f);
-    EXPECT_EQ (s.freeHz, 2.0f);   // kept when absent
-    EXPECT_EQ (s.cells[kStepRow], (std::array<int32_t, 16> {}));   // no Step row at all
+    EXPECT_EQ (s.freeHz, 2.0f); // kept when absent
+    EXPECT_EQ (s.cells[kStepRow], (std::array<int32_t, 16> {})); // no Step row at all
     EXPECT_EQ (s.cells[0][0], 2);
     EXPECT_EQ (s.ccLane, defaultCcLane());
 
@@ -317,14 +317,14 @@ TEST_F (PresetDocumentTest, MarkersAreReadWithinTheirLimits)
     EXPECT_EQ (p->markers[3].stepPos, 0);
 
     const auto& a = p->markers[3].actions;
-    ASSERT_EQ (a.size(), 6u);   // the seventh is dropped
-    EXPECT_EQ (a[0].action, 0);   // the first becomes the scene change, keeping its amount
+    ASSERT_EQ (a.size(), 6u); // the seventh is dropped
+    EXPECT_EQ (a[0].action, 0); // the first becomes the scene change, keeping its amount
     EXPECT_EQ (a[0].transposeAmount, 2);
-    EXPECT_EQ (a[1].action, 1);   // a later scene change becomes a Param action
+    EXPECT_EQ (a[1].action, 1); // a later scene change becomes a Param action
     EXPECT_EQ (a[1].sceneTarget, 5);
-    EXPECT_EQ (a[2].action, 3);   // a later Degree action stays one here
+    EXPECT_EQ (a[2].action, 3); // a later Degree action stays one here
     EXPECT_EQ (a[2].transposeAmount, 24);
-    EXPECT_EQ (a[3].paramKind, 12);   // limited, not dropped
+    EXPECT_EQ (a[3].paramKind, 12); // limited, not dropped
     EXPECT_EQ (a[3].paramValue, 0);
     EXPECT_EQ (a[4].transposeUnit, 1);
     EXPECT_FALSE (a[4].sceneContinue);
@@ -348,4 +348,4 @@ TEST_F (PresetDocumentTest, UnknownKeysAndTheVersionAreIgnored)
     EXPECT_EQ (p->intValue (Processor::ARP_MODE_ID), 5);
     EXPECT_EQ (p->markers, a->markers);
 }
-}   // namespace
+} // namespace

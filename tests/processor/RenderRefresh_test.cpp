@@ -43,18 +43,18 @@ TEST_F (RenderRefreshTest, TempoChangesRenderOnlyLoopsWithFreeRates)
 {
     host.setParameter (P::ARP_ARRANGER_ENABLED_ID, 0.0f);
     p.renderTimelineIfNeeded();
-    EXPECT_FALSE (blockAtTempo (121.0));       // tempo-synced, arranger off
+    EXPECT_FALSE (blockAtTempo (121.0)); // tempo-synced, arranger off
 
     host.setParameter (P::ARP_RATE_ID, 14.0f);
     p.renderTimelineIfNeeded();
-    EXPECT_TRUE (blockAtTempo (122.0));        // the live rate is free
-    EXPECT_FALSE (blockAtTempo (122.005));     // within 0.01 BPM
+    EXPECT_TRUE (blockAtTempo (122.0)); // the live rate is free
+    EXPECT_FALSE (blockAtTempo (122.005)); // within 0.01 BPM
 
     host.setParameter (P::ARP_RATE_ID, 3.0f);
     host.setParameter (P::ARP_ARRANGER_ENABLED_ID, 1.0f);
     p.renderTimelineIfNeeded();
     EXPECT_FALSE (blockAtTempo (123.0));
-    p.scenes[11].rate = 14;                    // a stored scene at the free rate
+    p.scenes[11].rate = 14; // a stored scene at the free rate
     EXPECT_TRUE (blockAtTempo (124.0));
 }
 
@@ -70,14 +70,14 @@ TEST_F (RenderRefreshTest, HeldKeysRenderThroughTheAsynchronousUpdate)
 TEST_F (RenderRefreshTest, AutoplayRendersTheRootWhenNoKeysAreHeld)
 {
     host.process ({ test::noteOff (60) });
-    host.setParameter (P::GLOBAL_ROOT_ID, 3.0f);   // D
+    host.setParameter (P::GLOBAL_ROOT_ID, 3.0f); // D
     host.setParameter (P::GLOBAL_AUTOPLAY_ID, 1.0f);
 
     auto inputs = p.captureRenderInputs (false);
     EXPECT_EQ (inputs.heldNotes, std::vector<int32_t> { 62 });
     EXPECT_EQ (inputs.heldVelocities, std::vector<uint8_t> { 100 });
 
-    host.setParameter (P::GLOBAL_ROOT_ID, 0.0f);   // Off plays C
+    host.setParameter (P::GLOBAL_ROOT_ID, 0.0f); // Off plays C
     EXPECT_EQ (p.captureRenderInputs (false).heldNotes, std::vector<int32_t> { 60 });
 
     host.setParameter (P::GLOBAL_AUTOPLAY_ID, 0.0f);
@@ -120,11 +120,15 @@ TEST_F (RenderRefreshTest, CaptureFillsTheInputsFromTheParameters)
 
 TEST_F (RenderRefreshTest, RootPreviewRendersTheRootAlone)
 {
-    struct Case { int rootIndex; int expectedNote; };
+    struct Case
+    {
+        int rootIndex;
+        int expectedNote;
+    };
     for (const auto& c : { Case { 12, 71 }, Case { 0, 60 }, Case { 1, 60 }, Case { 8, 67 } })
     {
         host.setParameter (P::GLOBAL_ROOT_ID, (float) c.rootIndex);
-        host.setParameter (P::ARP_TAB_CHORD_TYPE_ID, 1.0f);   // "Root": one note per input note
+        host.setParameter (P::ARP_TAB_CHORD_TYPE_ID, 1.0f); // "Root": one note per input note
         p.renderTimelineIfNeeded();
 
         const auto* preview = p.previewTimeline.getPublished();

@@ -82,7 +82,7 @@ TEST_F (SceneStoreTest, SelectingTheSelectedSceneChangesNothing)
     processor.selectScene (0);
 
     EXPECT_FALSE (processor.renderDirty.load());
-    EXPECT_EQ (processor.scenes[0], SceneSnapshot {});   // nothing captured
+    EXPECT_EQ (processor.scenes[0], SceneSnapshot {}); // nothing captured
     EXPECT_EQ (processor.currentSceneIndex, 0);
 }
 
@@ -145,10 +145,21 @@ TEST_F (SceneStoreTest, PlayingSceneFollowsOverrideThenArrangerThenSelection)
 
 TEST_F (SceneStoreTest, ScaleDegreeCount)
 {
-    struct Case { int root; int scale; int expected; };
+    struct Case
+    {
+        int root;
+        int scale;
+        int expected;
+    };
     const Case cases[] {
-        { 0, 11, 7 }, { 0, 10, 7 },          // root Off: always seven
-        { 1, 0, 7 }, { 3, 11, 5 }, { 3, 12, 5 }, { 12, 10, 6 }, { 5, 13, 6 }, { 2, 7, 7 },
+        { 0, 11, 7 },
+        { 0, 10, 7 }, // root Off: always seven
+        { 1, 0, 7 },
+        { 3, 11, 5 },
+        { 3, 12, 5 },
+        { 12, 10, 6 },
+        { 5, 13, 6 },
+        { 2, 7, 7 },
     };
 
     for (const auto& c : cases)
@@ -177,7 +188,7 @@ TEST_F (SceneStoreTest, SeedingReplacesTheFirstScenesAndSelectsSceneZero)
     EXPECT_EQ (processor.currentSceneIndex, 0);
     EXPECT_EQ (processor.scenes[1].mode, 2);
     EXPECT_EQ (processor.scenes[2].mode, 3);
-    EXPECT_EQ (processor.scenes[9].cells[kRootRow][0], 1);   // the scene left keeps its edits
+    EXPECT_EQ (processor.scenes[9].cells[kRootRow][0], 1); // the scene left keeps its edits
     EXPECT_EQ (processor.intValue (P::ARP_MODE_ID), list[0].mode);
     EXPECT_EQ (processor.liveGrid.cell (0, 3), 5);
     EXPECT_EQ (processor.sceneRevision.load(), revision + 1);
@@ -210,7 +221,7 @@ TEST_F (SceneStoreTest, VariationReadsTheLiveSceneAndWritesTheTarget)
     int chordCellsKept = 0;
     for (int s = 0; s < kGridSteps; ++s)
         chordCellsKept += processor.scenes[5].cells[kChordRow][(size_t) s];
-    EXPECT_GE (chordCellsKept, 16 - 4 * 2);   // two mutations change at most four columns each
+    EXPECT_GE (chordCellsKept, 16 - 4 * 2); // two mutations change at most four columns each
     EXPECT_NE (processor.scenes[5].cells, live);
     EXPECT_EQ (processor.scenes[0], SceneSnapshot {});
 }

@@ -35,7 +35,12 @@ protected:
 
 TEST_F (StandaloneSettingsTest, ValuesAreLimitedWhenRead)
 {
-    struct Case { const char* key; juce::var stored; double expected; };
+    struct Case
+    {
+        const char* key;
+        juce::var stored;
+        double expected;
+    };
     const Case cases[] {
         { StandaloneSettings::internalBpmKey, 500.0, 300.0 },
         { StandaloneSettings::internalBpmKey, 5.0, 20.0 },
@@ -53,7 +58,7 @@ TEST_F (StandaloneSettingsTest, ValuesAreLimitedWhenRead)
 
         StandaloneSettings settings (file);
         const double read = juce::String (c.key) == StandaloneSettings::internalBpmKey ? settings.internalBpm()
-                                                                                        : settings.themeIndex();
+                                                                                       : settings.themeIndex();
         EXPECT_DOUBLE_EQ (read, c.expected) << c.key << " = " << c.stored.toString();
     }
 }
@@ -73,7 +78,7 @@ TEST_F (StandaloneSettingsTest, StandaloneStartsFromTheFileWithLimitedValues)
 
     auto p = makeStandalone();
     ASSERT_TRUE (p->hasSettingsFile());
-    EXPECT_EQ (p->intValue (BrindlewickAudioProcessor::GLOBAL_THEME_ID), 1);   // Dark
+    EXPECT_EQ (p->intValue (BrindlewickAudioProcessor::GLOBAL_THEME_ID), 1); // Dark
     EXPECT_DOUBLE_EQ (p->getInternalBpm(), 300.0);
     EXPECT_TRUE (p->boolValue (BrindlewickAudioProcessor::SYNTH_ENABLED_ID));
 }

@@ -17,8 +17,10 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> TestPlayHead::getPosition() co
 }
 
 ProcessorHarness::ProcessorHarness (double rate, int size, BrindlewickAudioProcessor::Options options)
-    : audio (2, size), blockSize (size), sampleRate (rate),
-      proc (std::make_unique<BrindlewickAudioProcessor> (options))
+    : audio (2, size)
+    , blockSize (size)
+    , sampleRate (rate)
+    , proc (std::make_unique<BrindlewickAudioProcessor> (options))
 {
     proc->setPlayHead (&head);
     proc->setPlayConfigDetails (0, 2, sampleRate, blockSize);

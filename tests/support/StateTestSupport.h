@@ -152,4 +152,4 @@ inline float normalisedValue (const BrindlewickAudioProcessor& p, const char* id
 {
     return p.parameters.getParameter (id)->getValue();
 }
-}   // namespace test
+} // namespace test

@@ -31,8 +31,7 @@ TEST (AuditionSynthModulationStress, ResetFromAnotherThreadWhileRendering)
     std::atomic<bool> rendering { true };
     std::atomic<int> resets { 0 };
 
-    std::thread other ([&]
-    {
+    std::thread other ([&] {
         while (rendering.load())
         {
             synth.resetModulation();

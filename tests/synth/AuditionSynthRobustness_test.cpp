@@ -8,7 +8,6 @@
 #include <new>
 #include <random>
 
-
 namespace
 {
 // One block of a scripted session: the MIDI is built before rendering starts.
@@ -28,8 +27,7 @@ struct ScriptedBlock
 // resets, and the synthesiser switched off and on again.
 std::vector<ScriptedBlock> randomSession (std::mt19937& rng, int numBlocks, int blockSize)
 {
-    auto pick = [&] (float low, float high)
-    {
+    auto pick = [&] (float low, float high) {
         switch (std::uniform_int_distribution<int> (0, 5) (rng))
         {
             case 0: return low;
@@ -51,14 +49,22 @@ std::vector<ScriptedBlock> randomSession (std::mt19937& rng, int numBlocks, int 
 
     for (int b = 0; b < numBlocks; ++b)
     {
-        if (chance (0.2)) settings.cutoff = pick (80.0f, 18000.0f);
-        if (chance (0.2)) settings.character = pick (0.0f, 1.0f);
-        if (chance (0.2)) settings.envAmount = pick (0.0f, 1.0f);
-        if (chance (0.2)) settings.ampDecay = pick (0.05f, 2.0f);
-        if (chance (0.2)) settings.space = pick (0.0f, 1.0f);
-        if (chance (0.03)) settings.enabled = ! settings.enabled;
-        if (chance (0.05)) bpm = chance (0.2) ? (chance (0.5) ? 0.0 : 1000.0) : pick (20.0f, 300.0f);
-        if (chance (0.05)) arpOffLevel = 1.0f - arpOffLevel;
+        if (chance (0.2))
+            settings.cutoff = pick (80.0f, 18000.0f);
+        if (chance (0.2))
+            settings.character = pick (0.0f, 1.0f);
+        if (chance (0.2))
+            settings.envAmount = pick (0.0f, 1.0f);
+        if (chance (0.2))
+            settings.ampDecay = pick (0.05f, 2.0f);
+        if (chance (0.2))
+            settings.space = pick (0.0f, 1.0f);
+        if (chance (0.03))
+            settings.enabled = ! settings.enabled;
+        if (chance (0.05))
+            bpm = chance (0.2) ? (chance (0.5) ? 0.0 : 1000.0) : pick (20.0f, 300.0f);
+        if (chance (0.05))
+            arpOffLevel = 1.0f - arpOffLevel;
 
         ScriptedBlock block { blockSize, {}, settings, bpm, arpOffLevel, chance (0.02), chance (0.01) };
 

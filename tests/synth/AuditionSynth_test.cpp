@@ -14,8 +14,11 @@ constexpr juce::int64 seed = 1234;
 struct BareVoices
 {
     explicit BareVoices (const AuditionSynthSettings& settings, double sampleRate, float arpOff = 0.0f)
-        : cutoff (settings.cutoff), character (settings.character), envAmount (settings.envAmount),
-          ampDecay (settings.ampDecay), arpOffLevel (arpOff)
+        : cutoff (settings.cutoff)
+        , character (settings.character)
+        , envAmount (settings.envAmount)
+        , ampDecay (settings.ampDecay)
+        , arpOffLevel (arpOff)
     {
         const PluckVoiceSources sources { &cutoff, &character, &envAmount, &ampDecay, &neutral, &neutral,
                                           &neutral, &neutral, &arpOffLevel };
@@ -241,7 +244,7 @@ TEST (AuditionSynthEchoLimit, SlowTemposEchoFromTheEndOfTheLine)
     pluckOnce (at20, 1.0f, 20.0, noteAt, length);
     pluckOnce (at5, 1.0f, 5.0, noteAt, length);
     pluckOnce (full, 1.0f, 1440000.0 / 48003.0, noteAt, length); // exactly 48003 samples
-    pluckOnce (shorter, 1.0f, 30.0, noteAt, length);             // 48000 samples
+    pluckOnce (shorter, 1.0f, 30.0, noteAt, length); // 48000 samples
 
     EXPECT_EQ (at20.synth.getDelayLength(), 72000) << "the eighth note itself";
     EXPECT_EQ (full.synth.getDelayLength(), 48003);

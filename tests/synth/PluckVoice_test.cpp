@@ -51,7 +51,9 @@ struct KnobSources
 class ReferencePluck
 {
 public:
-    ReferencePluck (double sampleRateToUse, juce::int64 seed) : sampleRate (sampleRateToUse), random (seed)
+    ReferencePluck (double sampleRateToUse, juce::int64 seed)
+        : sampleRate (sampleRateToUse)
+        , random (seed)
     {
         amp.setSampleRate (sampleRate);
         filter.setSampleRate (sampleRate);
@@ -204,7 +206,10 @@ private:
 struct VoiceRig
 {
     VoiceRig (double sampleRateToUse, const Knobs& knobsToUse, juce::int64 seed = 99)
-        : sampleRate (sampleRateToUse), knobs (knobsToUse), sources (knobsToUse), voice (sources.pointers())
+        : sampleRate (sampleRateToUse)
+        , knobs (knobsToUse)
+        , sources (knobsToUse)
+        , voice (sources.pointers())
     {
         voice.setCurrentPlaybackSampleRate (sampleRate);
         voice.setRandomSeed (seed);
@@ -328,25 +333,16 @@ INSTANTIATE_TEST_SUITE_P (
     Cases, PluckVoiceMatchesReference,
     testing::Values (
         ReferenceCase { "DefaultsArp48k", 48000.0, 60, 0.8f, Knobs {}, { 64 }, 0.3, 0.5, nullptr },
-        ReferenceCase { "BrightChord44k", 44100.0, 69, 1.0f,
-                        knobsWith ([] (Knobs& k) { k.cutoff = 18000.0f; k.character = 1.0f; k.envAmount = 1.0f; k.arpOffLevel = 1.0f; }),
-                        { 1, 17, 256, 3 }, 0.4, 0.8, nullptr },
-        ReferenceCase { "DarkModulated96k", 96000.0, 100, 0.5f,
-                        knobsWith ([] (Knobs& k) {
+        ReferenceCase { "BrightChord44k", 44100.0, 69, 1.0f, knobsWith ([] (Knobs& k) { k.cutoff = 18000.0f; k.character = 1.0f; k.envAmount = 1.0f; k.arpOffLevel = 1.0f; }), { 1, 17, 256, 3 }, 0.4, 0.8, nullptr },
+        ReferenceCase { "DarkModulated96k", 96000.0, 100, 0.5f, knobsWith ([] (Knobs& k) {
                             k.cutoff = 80.0f; k.character = 0.0f; k.envAmount = 0.0f; k.cutoffModulation = 1.0f;
-                            k.decayModulation = 0.0f; k.characterModulation = 0.2f; k.envAmountModulation = 0.9f; }),
-                        { 512 }, 0.2, 0.4, nullptr },
-        ReferenceCase { "SweptWhileSounding22k", 22050.0, 127, 0.7f,
-                        knobsWith ([] (Knobs& k) { k.cutoff = 8000.0f; k.arpOffLevel = 1.0f; }),
-                        { 32, 5, 100 }, 0.5, 1.0,
-                        [] (int block, Knobs& k) {
-                            k.cutoff = 100.0f + 97.0f * (float) (block % 200);
-                            k.characterModulation = (float) (block % 7) / 6.0f;
-                            k.envAmountModulation = (float) (block % 5) / 4.0f;
-                        } },
-        ReferenceCase { "LowNote192k", 192000.0, 0, 0.3f,
-                        knobsWith ([] (Knobs& k) { k.cutoff = 300.0f; k.character = 0.6f; k.ampDecay = 2.0f; k.arpOffLevel = 1.0f; }),
-                        { 4096, 1 }, 0.3, 0.6, nullptr }),
+                            k.decayModulation = 0.0f; k.characterModulation = 0.2f; k.envAmountModulation = 0.9f; }), { 512 }, 0.2, 0.4, nullptr },
+        ReferenceCase { "SweptWhileSounding22k", 22050.0, 127, 0.7f, knobsWith ([] (Knobs& k) { k.cutoff = 8000.0f; k.arpOffLevel = 1.0f; }), { 32, 5, 100 }, 0.5, 1.0, [] (int block, Knobs& k) {
+                           k.cutoff = 100.0f + 97.0f * (float) (block % 200);
+                           k.characterModulation = (float) (block % 7) / 6.0f;
+                           k.envAmountModulation = (float) (block % 5) / 4.0f;
+                       } },
+        ReferenceCase { "LowNote192k", 192000.0, 0, 0.3f, knobsWith ([] (Knobs& k) { k.cutoff = 300.0f; k.character = 0.6f; k.ampDecay = 2.0f; k.arpOffLevel = 1.0f; }), { 4096, 1 }, 0.3, 0.6, nullptr }),
     [] (const testing::TestParamInfo<ReferenceCase>& caseInfo) { return std::string (caseInfo.param.name); });
 
 //==============================================================================

@@ -37,7 +37,9 @@ class AuditionRig
 public:
     explicit AuditionRig (double sampleRateToUse = 48000.0, int blockSizeToUse = 256, int numChannelsToUse = 2,
                           juce::int64 seed = 1234)
-        : sampleRate (sampleRateToUse), blockSize (blockSizeToUse), numChannels (numChannelsToUse)
+        : sampleRate (sampleRateToUse)
+        , blockSize (blockSizeToUse)
+        , numChannels (numChannelsToUse)
     {
         synth.prepare (sampleRate, blockSize);
         synth.setRandomSeed (seed);
@@ -144,11 +146,9 @@ inline double peakFrequency (const std::vector<float>& signal, int start, int le
     std::vector<double> windowed ((size_t) length);
 
     for (int i = 0; i < length; ++i)
-        windowed[(size_t) i] = signal[(size_t) (start + i)]
-                               * (0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * i / (length - 1)));
+        windowed[(size_t) i] = signal[(size_t) (start + i)] * (0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * i / (length - 1)));
 
-    auto search = [&] (double from, double to, double step)
-    {
+    auto search = [&] (double from, double to, double step) {
         double best = from, bestMagnitude = -1.0;
 
         for (double f = from; f <= to; f += step)

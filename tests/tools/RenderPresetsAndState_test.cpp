@@ -9,7 +9,7 @@ namespace
 struct ToolRun
 {
     int exitCode = -1;
-    juce::String output;   // standard output and standard error together
+    juce::String output; // standard output and standard error together
 };
 
 class RenderPresetsAndStateTest : public testing::Test
@@ -146,4 +146,4 @@ TEST_F (RenderPresetsAndStateTest, BadStatesFailPlainlyAndWriteNothing)
     const auto unwritable = run ({ "--bars", "1", "--save-state", "/proc/brindlewick/x.state" });
     EXPECT_EQ (unwritable.exitCode, 3) << unwritable.output;
 }
-}   // namespace
+} // namespace

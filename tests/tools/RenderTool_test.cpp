@@ -10,7 +10,7 @@ namespace
 struct Run
 {
     int exitCode = -1;
-    juce::String output;   // standard output and standard error together
+    juce::String output; // standard output and standard error together
 };
 
 Run runTool (const juce::StringArray& args)
@@ -39,11 +39,32 @@ protected:
 
 TEST (RenderOptions, NoteNames)
 {
-    struct Case { const char* text; int expected; };
+    struct Case
+    {
+        const char* text;
+        int expected;
+    };
     const Case cases[] {
-        { "60", 60 }, { "0", 0 }, { "127", 127 }, { "C4", 60 }, { "c4", 60 }, { "C-1", 0 }, { "G9", 127 },
-        { "Eb4", 63 }, { "D#3", 51 }, { "Cb4", 59 }, { "B#3", 60 }, { " A4 ", 69 },
-        { "128", -1 }, { "G#9", -1 }, { "H4", -1 }, { "C", -1 }, { "", -1 }, { "4C", -1 }, { "-1", -1 }, { "C4x", -1 },
+        { "60", 60 },
+        { "0", 0 },
+        { "127", 127 },
+        { "C4", 60 },
+        { "c4", 60 },
+        { "C-1", 0 },
+        { "G9", 127 },
+        { "Eb4", 63 },
+        { "D#3", 51 },
+        { "Cb4", 59 },
+        { "B#3", 60 },
+        { " A4 ", 69 },
+        { "128", -1 },
+        { "G#9", -1 },
+        { "H4", -1 },
+        { "C", -1 },
+        { "", -1 },
+        { "4C", -1 },
+        { "-1", -1 },
+        { "C4x", -1 },
     };
 
     for (const auto& c : cases)
@@ -204,11 +225,11 @@ TEST_F (RenderToolTest, WritesTheAuditionAsStereoWav)
     EXPECT_EQ (reader->numChannels, 2u);
     EXPECT_EQ (reader->bitsPerSample, 24u);
     EXPECT_DOUBLE_EQ (reader->sampleRate, 44100.0);
-    EXPECT_GE (reader->lengthInSamples, 88200);   // one bar at 120 BPM, in whole blocks
+    EXPECT_GE (reader->lengthInSamples, 88200); // one bar at 120 BPM, in whole blocks
 
     juce::AudioBuffer<float> audio (2, (int) reader->lengthInSamples);
     reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
-    EXPECT_GT (audio.getMagnitude (0, audio.getNumSamples()), 0.01f);   // the synth was heard
+    EXPECT_GT (audio.getMagnitude (0, audio.getNumSamples()), 0.01f); // the synth was heard
     EXPECT_LE (audio.getMagnitude (0, audio.getNumSamples()), 1.0f);
 
     EXPECT_EQ (runTool ({ "--wav", "/proc/brindlewick/x.wav" }).exitCode, 3);
@@ -219,8 +240,7 @@ TEST_F (RenderToolTest, WritesTheAuditionAsStereoWav)
 TEST_F (RenderToolTest, RandomiseTriggerIsServedAndSeedable)
 {
     const juce::StringArray base { "--notes", "C4", "--bars", "1", "--dump-loop" };
-    auto with = [&base] (juce::StringArray extra)
-    {
+    auto with = [&base] (juce::StringArray extra) {
         auto args = base;
         args.addArray (extra);
         return runTool (args);

@@ -42,7 +42,7 @@ juce::var baseDocument (double character, double space, bool stepRowOn)
 
     return BwkPresetDocument::makeDocument (juce::var (params), scenes, markers, false);
 }
-}   // namespace
+} // namespace
 
 std::vector<GeneratedPreset> basePresets()
 {
@@ -51,4 +51,4 @@ std::vector<GeneratedPreset> basePresets()
         { "e3583ce4", "Empty", baseDocument (0.3, 0.3, false) },
     };
 }
-}   // namespace presetgen
+} // namespace presetgen

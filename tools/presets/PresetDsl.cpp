@@ -80,7 +80,7 @@ juce::var paramsFor (const Globals& g, bool complex)
         params->setProperty (id, values[id]);
     return juce::var (params);
 }
-}   // namespace
+} // namespace
 
 Scene::Scene()
 {
@@ -292,4 +292,4 @@ juce::var documentFor (const Definition& d)
 
     return BwkPresetDocument::makeDocument (paramsFor (d.globals, complex), scenes, markers);
 }
-}   // namespace presetgen
+} // namespace presetgen

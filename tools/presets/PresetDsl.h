@@ -23,7 +23,7 @@ enum class Key { off, C, Cs, D, Ds, E, F, Fs, G, Gs, A, As, B };
 enum class Scale { major, minor, dorian, phrygian, lydian, mixolydian, locrian, harmMinor, melMinor, phrygDom, wholeTone, pentaMajor, pentaMinor, blues };
 // clang-format on
 
-inline constexpr int ccVelocity = -1;   // the lane sets note velocities
+inline constexpr int ccVelocity = -1; // the lane sets note velocities
 inline constexpr int ccOff = -2;
 
 // One scene. The grid starts empty: every row a definition wants is written out.
@@ -38,7 +38,7 @@ public:
 
     Scene& mode (Mode m);
     Scene& rate (Rate r);
-    Scene& freeHz (float hz);   // also selects the free rate
+    Scene& freeHz (float hz); // also selects the free rate
     Scene& octaves (int n);
     Scene& gate (float g);
     Scene& chord (Chord c);
@@ -48,7 +48,7 @@ public:
     Scene& chordRow (ChordRow r);
     Scene& input (bool on);
 
-    Scene& degrees (int row, const char* pattern);   // row 0..2
+    Scene& degrees (int row, const char* pattern); // row 0..2
     Scene& chords (const char* pattern);
     Scene& steps (const char* pattern);
     Scene& roots (const char* pattern);
@@ -62,10 +62,10 @@ public:
 class Marker
 {
 public:
-    Marker (int bar, int step = 0);   // bar counts from 1, step from 0 within the bar
+    Marker (int bar, int step = 0); // bar counts from 1, step from 0 within the bar
 
     Marker& scene (int index, int degree = 0);
-    Marker& continuing();   // the walk and the grid carry on from the last marker
+    Marker& continuing(); // the walk and the grid carry on from the last marker
 
     Marker& setMode (Mode m);
     Marker& setRate (Rate r);
@@ -74,8 +74,8 @@ public:
     Marker& setBass (Bass b);
     Marker& setOctave (int o);
     Marker& setOctaves (int n);
-    Marker& setGatePercent (int percent);   // 5..100 in steps of 5
-    Marker& setSwingPercent (int percent);   // 0..100 in steps of 5
+    Marker& setGatePercent (int percent); // 5..100 in steps of 5
+    Marker& setSwingPercent (int percent); // 0..100 in steps of 5
     Marker& setScale (Scale s);
     Marker& setRoot (Key k);
     Marker& transposeSemitones (int amount);
@@ -93,16 +93,16 @@ struct Globals
     Key root = Key::C;
     Scale scale = Scale::minor;
     bool fixedVelocity = false;
-    int transposeOctaves = 0;   // -2..2
+    int transposeOctaves = 0; // -2..2
     double cutoff = 920.0;
     double character = 0.5;
     double envAmount = 0.4;
     double decay = 0.15;
     double space = 0.4;
-    int bars = 4;   // loop length with the arranger on
+    int bars = 4; // loop length with the arranger on
     int gridLength = 16;
     double swing = 0.0;
-    int ccLane = ccOff;   // controller number, ccVelocity or ccOff
+    int ccLane = ccOff; // controller number, ccVelocity or ccOff
     bool arranger = false;
 };
 
@@ -111,8 +111,8 @@ struct Definition
     const char* id = "";
     const char* name = "";
     Globals globals;
-    std::vector<Scene> scenes;   // scene 0 first; the rest of the sixteen stay default
-    std::vector<Marker> markers;   // slot order; the first sits at the loop start
+    std::vector<Scene> scenes; // scene 0 first; the rest of the sixteen stay default
+    std::vector<Marker> markers; // slot order; the first sits at the loop start
 };
 
 // The document a definition stands for. "arpcomplex" is on exactly when some
@@ -121,4 +121,4 @@ juce::var documentFor (const Definition& definition);
 
 // Stops the generator with a message when a definition is malformed.
 [[noreturn]] void fail (const juce::String& message);
-}   // namespace presetgen
+} // namespace presetgen

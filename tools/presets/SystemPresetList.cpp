@@ -35,4 +35,4 @@ juce::String systemPresetsFileText()
     // The library's own file format; "\n" line ends keep the committed file diffable.
     return PresetManager::presetsArrayToJson (entries, "\n") + "\n";
 }
-}   // namespace presetgen
+} // namespace presetgen

@@ -29,4 +29,4 @@ std::vector<GeneratedPreset> allSystemPresets();
 
 // The text of SystemPresets.json, with "\n" line ends.
 juce::String systemPresetsFileText();
-}   // namespace presetgen
+} // namespace presetgen

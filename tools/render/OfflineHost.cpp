@@ -20,7 +20,8 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> ScriptedPlayHead::getPosition(
 }
 
 OfflineHost::OfflineHost (juce::AudioProcessor& p, const RenderOptions& o)
-    : processor (p), options (o)
+    : processor (p)
+    , options (o)
 {
     playHead.bpm = options.bpm;
     playHead.sampleRate = options.sampleRate;
@@ -38,8 +39,7 @@ juce::String OfflineHost::applyParameterSets()
 
         const auto& range = parameter->getNormalisableRange();
         if (value < range.start || value > range.end)
-            return "--set: " + id + " takes values from " + juce::String (range.start) + " to "
-                   + juce::String (range.end) + ", got " + juce::String (value);
+            return "--set: " + id + " takes values from " + juce::String (range.start) + " to " + juce::String (range.end) + ", got " + juce::String (value);
 
         parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) value));
     }
@@ -139,8 +139,7 @@ juce::String OfflineHost::formatEvent (const OutputEvent& event)
     }
 
     const int channel = std::max (1, m.getChannel());
-    return juce::String (event.sample) + "\t" + kind + "\t" + juce::String (channel) + "\t"
-           + juce::String (data1) + "\t" + juce::String (data2);
+    return juce::String (event.sample) + "\t" + kind + "\t" + juce::String (channel) + "\t" + juce::String (data1) + "\t" + juce::String (data2);
 }
 
 juce::String OfflineHost::dumpLoop (const juce::AudioProcessor& processor)
@@ -189,7 +188,7 @@ bool OfflineHost::writeWavFile (const juce::AudioBuffer<float>& audio, double sa
             wav.createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), 24, {}, 0));
         if (writer == nullptr)
             return false;
-        stream.release();   // the writer owns it now
+        stream.release(); // the writer owns it now
 
         if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
             return false;

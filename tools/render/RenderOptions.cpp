@@ -97,8 +97,7 @@ ParseResult parseArguments (const juce::StringArray& args)
     ParseResult result;
     auto& o = result.options;
 
-    auto fail = [&result] (const juce::String& message) -> ParseResult&
-    {
+    auto fail = [&result] (const juce::String& message) -> ParseResult& {
         result.error = message;
         return result;
     };
@@ -107,10 +106,7 @@ ParseResult parseArguments (const juce::StringArray& args)
     {
         const auto& arg = args[i];
 
-        const bool takesValue = arg == "--preset" || arg == "--state" || arg == "--save-state" || arg == "--user-presets" || arg == "--set"
-                                || arg == "--notes" || arg == "--velocity" || arg == "--bars" || arg == "--bpm"
-                                || arg == "--sample-rate" || arg == "--block" || arg == "--midi" || arg == "--wav"
-                                || arg == "--seed";
+        const bool takesValue = arg == "--preset" || arg == "--state" || arg == "--save-state" || arg == "--user-presets" || arg == "--set" || arg == "--notes" || arg == "--velocity" || arg == "--bars" || arg == "--bpm" || arg == "--sample-rate" || arg == "--block" || arg == "--midi" || arg == "--wav" || arg == "--seed";
 
         juce::String value;
         if (takesValue)
@@ -120,16 +116,14 @@ ParseResult parseArguments (const juce::StringArray& args)
             value = args[++i];
         }
 
-        auto numberIn = [&] (double lo, double hi) -> std::optional<double>
-        {
+        auto numberIn = [&] (double lo, double hi) -> std::optional<double> {
             const auto v = parseNumber (value);
             if (! v || *v < lo || *v > hi)
                 return std::nullopt;
             return v;
         };
 
-        auto integerIn = [&] (int lo, int hi) -> std::optional<int>
-        {
+        auto integerIn = [&] (int lo, int hi) -> std::optional<int> {
             const auto v = parseInteger (value);
             if (! v || *v < lo || *v > hi)
                 return std::nullopt;

@@ -18,11 +18,11 @@ enum ExitCode
 
 struct RenderOptions
 {
-    juce::String preset;                 // name, id or preset document file
-    juce::File stateFile;                // host state to restore
-    juce::File saveStateFile;            // host state to write after the run
-    juce::File userPresetsFolder;        // folder of UserPresets.json, in place of the user's own
-    std::vector<std::pair<juce::String, double>> sets;   // --set ID=VALUE, in order
+    juce::String preset; // name, id or preset document file
+    juce::File stateFile; // host state to restore
+    juce::File saveStateFile; // host state to write after the run
+    juce::File userPresetsFolder; // folder of UserPresets.json, in place of the user's own
+    std::vector<std::pair<juce::String, double>> sets; // --set ID=VALUE, in order
     std::vector<int> notes { 60 };
     int velocity = 100;
     int bars = 4;
@@ -41,7 +41,7 @@ struct RenderOptions
 struct ParseResult
 {
     RenderOptions options;
-    juce::String error;   // empty when the arguments are valid
+    juce::String error; // empty when the arguments are valid
 
     bool ok() const { return error.isEmpty(); }
 };

@@ -28,7 +28,7 @@ bool looksLikePath (const juce::String& text)
 {
     return text.containsAnyOf ("/\\") || text.endsWithIgnoreCase (".json");
 }
-}   // namespace
+} // namespace
 
 juce::String listPresets (const BrindlewickAudioProcessor& processor)
 {
@@ -91,4 +91,4 @@ Outcome saveState (BrindlewickAudioProcessor& processor, const juce::File& file)
         return badFile ("cannot write " + file.getFullPathName());
     return {};
 }
-}   // namespace render
+} // namespace render

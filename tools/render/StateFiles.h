@@ -13,7 +13,7 @@ namespace render
 struct Outcome
 {
     int exitCode = exitOk;
-    juce::String error;   // one line, empty on success
+    juce::String error; // one line, empty on success
 
     bool ok() const { return exitCode == exitOk; }
 };
@@ -32,4 +32,4 @@ Outcome restoreState (BrindlewickAudioProcessor& processor, const juce::File& fi
 
 // Writes the host state; the file is replaced whole or not at all.
 Outcome saveState (BrindlewickAudioProcessor& processor, const juce::File& file);
-}   // namespace render
+} // namespace render

@@ -79,12 +79,10 @@ int main (int argc, char* argv[])
     if (options.dumpLoop)
         std::cout << render::OfflineHost::dumpLoop (*processor);
 
-    if (options.midiFile != juce::File()
-        && ! render::OfflineHost::writeMidiFile (host.getEvents(), options.bpm, options.sampleRate, options.midiFile))
+    if (options.midiFile != juce::File() && ! render::OfflineHost::writeMidiFile (host.getEvents(), options.bpm, options.sampleRate, options.midiFile))
         return failWith (render::exitBadFile, "cannot write " + options.midiFile.getFullPathName());
 
-    if (options.wavFile != juce::File()
-        && ! render::OfflineHost::writeWavFile (host.getAudio(), options.sampleRate, options.wavFile))
+    if (options.wavFile != juce::File() && ! render::OfflineHost::writeWavFile (host.getAudio(), options.sampleRate, options.wavFile))
         return failWith (render::exitBadFile, "cannot write " + options.wavFile.getFullPathName());
 
     if (options.saveStateFile != juce::File())
