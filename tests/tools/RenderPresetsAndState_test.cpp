@@ -1,16 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "tools/RunTool.h"
+
 #include <juce_core/juce_core.h>
 
 // brindlewick-render's preset and state options, end to end. Every run points
 // --user-presets at a throw-away folder, never the user's own.
 namespace
 {
-struct ToolRun
-{
-    int exitCode = -1;
-    juce::String output; // standard output and standard error together
-};
+using test::ToolRun;
 
 class RenderPresetsAndStateTest : public testing::Test
 {
@@ -20,18 +18,9 @@ protected:
 
     ToolRun run (const juce::StringArray& args)
     {
-        juce::StringArray command { BWK_RENDER_TOOL, "--user-presets", folder.getFullPathName() };
-        command.addArray (args);
-
-        juce::ChildProcess process;
-        ToolRun result;
-        if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-            return result;
-
-        result.output = process.readAllProcessOutput();
-        process.waitForProcessToFinish (60000);
-        result.exitCode = (int) process.getExitCode();
-        return result;
+        juce::StringArray withFolder { "--user-presets", folder.getFullPathName() };
+        withFolder.addArray (args);
+        return test::runRenderTool (withFolder);
     }
 
     juce::String loopOf (const juce::StringArray& args)

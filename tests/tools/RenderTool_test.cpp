@@ -1,4 +1,5 @@
 #include "render/RenderOptions.h"
+#include "tools/RunTool.h"
 
 #include <gtest/gtest.h>
 
@@ -7,26 +8,11 @@
 
 namespace
 {
-struct Run
-{
-    int exitCode = -1;
-    juce::String output; // standard output and standard error together
-};
+using Run = test::ToolRun;
 
 Run runTool (const juce::StringArray& args)
 {
-    juce::StringArray command { BWK_RENDER_TOOL };
-    command.addArray (args);
-
-    juce::ChildProcess process;
-    Run run;
-    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return run;
-
-    run.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    run.exitCode = (int) process.getExitCode();
-    return run;
+    return test::runRenderTool (args);
 }
 
 class RenderToolTest : public testing::Test
