@@ -12,9 +12,13 @@ int nearest (double x) noexcept { return (int) std::round (x); }
 
 int clampChannel (int channel) noexcept { return std::clamp (channel, 1, 16); }
 
+// Order of messages at the same sample: offs of notes that started earlier, then
+// note-ons, then offs of notes that started on that very sample (a note that ends
+// where it begins must still start before it stops), then controllers.
 constexpr int kOrderNoteOff = 0;
 constexpr int kOrderNoteOn = 1;
-constexpr int kOrderController = 2;
+constexpr int kOrderOwnNoteOff = 2;
+constexpr int kOrderController = 3;
 } // namespace
 
 ArpeggiatorProcessor::ArpeggiatorProcessor()
@@ -40,7 +44,7 @@ void ArpeggiatorProcessor::queue (int sample, int order, uint8_t status, int dat
 void ArpeggiatorProcessor::flushQueue (juce::MidiBuffer& midi) noexcept
 {
     // A note that ends on the very sample where it starts again must be re-struck,
-    // not cut: at equal positions offs go first, then ons, then controllers.
+    // not cut: at equal positions offs of earlier notes go first, then ons.
     // Insertion sort: stable, allocation-free, and linear on the nearly ordered queue.
     auto before = [] (const QueuedMessage& a, const QueuedMessage& b) { return a.sample != b.sample ? a.sample < b.sample : a.order < b.order; };
 
@@ -96,7 +100,8 @@ int ArpeggiatorProcessor::sendDueOffs (double from, double to, double offset, do
         if (from <= t && t < to)
         {
             const auto note = pendingOffs[i].note;
-            queue (std::clamp (nearest (t - from + offset), 0, numSamples - 1), kOrderNoteOff,
+            const auto sample = std::clamp (nearest (t - from + offset), 0, numSamples - 1);
+            queue (sample, pendingOffs[i].onSample == sample ? kOrderOwnNoteOff : kOrderNoteOff,
                    (uint8_t) (0x80 | (channel - 1)), note, 0);
             removeSounding (note);
             pendingOffs.erase (pendingOffs.begin() + (std::ptrdiff_t) i);
@@ -116,6 +121,10 @@ void ArpeggiatorProcessor::emitFromTimeline (const BwkTimeline::Buffer& buffer, 
 {
     if (numSamples <= 0 || samplesPerStep <= 0.0)
         return;
+
+    // Notes started in earlier blocks: their offs come before any note-on.
+    for (auto& off : pendingOffs)
+        off.onSample = -1;
 
     channel = clampChannel (channel);
     const uint8_t noteOnStatus = (uint8_t) (0x90 | (channel - 1));
@@ -155,7 +164,7 @@ void ArpeggiatorProcessor::emitFromTimeline (const BwkTimeline::Buffer& buffer, 
             {
                 queue (0, kOrderNoteOn, noteOnStatus, e.note, e.velocity);
                 soundingNotes.push_back (e.note);
-                pendingOffs.push_back ({ wrapIntoLoop (k + e.length), e.note });
+                pendingOffs.push_back ({ wrapIntoLoop (k + e.length), e.note, 0 });
             }
         }
     }
@@ -187,10 +196,10 @@ void ArpeggiatorProcessor::emitFromTimeline (const BwkTimeline::Buffer& buffer, 
                 const auto t = swungPosition (buffer, e.startStep, s) * samplesPerStep;
                 if (range.from <= t && t < range.to)
                 {
-                    queue (std::clamp (nearest (t - range.from + range.offset), 0, numSamples - 1), kOrderNoteOn,
-                           noteOnStatus, e.note, e.velocity);
+                    const auto sample = std::clamp (nearest (t - range.from + range.offset), 0, numSamples - 1);
+                    queue (sample, kOrderNoteOn, noteOnStatus, e.note, e.velocity);
                     soundingNotes.push_back (e.note);
-                    pendingOffs.push_back ({ wrapIntoLoop (e.startStep + e.length), e.note });
+                    pendingOffs.push_back ({ wrapIntoLoop (e.startStep + e.length), e.note, sample });
                 }
             }
         }
@@ -219,8 +228,9 @@ void ArpeggiatorProcessor::sendDueFreeOffs (double old, double phase, double hz,
         const auto& off = freeRatePendingOffs[i];
         if (old <= off.time && off.time < phase)
         {
-            queue (std::clamp (nearest ((off.time - old) / hz * sampleRate), 0, numSamples - 1), kOrderNoteOff,
-                   (uint8_t) (0x80 | (channel - 1)), off.note, 0);
+            const auto sample = std::clamp (nearest ((off.time - old) / hz * sampleRate), 0, numSamples - 1);
+            queue (sample, off.onSample == sample ? kOrderOwnNoteOff : kOrderNoteOff, (uint8_t) (0x80 | (channel - 1)),
+                   off.note, 0);
             removeSounding (off.note);
             freeRatePendingOffs.erase (freeRatePendingOffs.begin() + (std::ptrdiff_t) i);
         }
@@ -239,6 +249,9 @@ void ArpeggiatorProcessor::processFreeRateBlock (const BwkTimeline::Buffer& buff
         return;
 
     channel = clampChannel (channel);
+    for (auto& off : freeRatePendingOffs)
+        off.onSample = -1;
+
     const double old = phase;
     phase = old + numSamples * hz / sampleRate;
     const int groups = std::max (buffer.onsetCount, 1);
@@ -276,7 +289,7 @@ void ArpeggiatorProcessor::queueFreeRateStep (const BwkTimeline::Buffer& buffer,
 
         queue (sampleOffset, kOrderNoteOn, (uint8_t) (0x90 | (channel - 1)), e.note, e.velocity);
         soundingNotes.push_back (e.note);
-        freeRatePendingOffs.push_back ({ stepTime + gate, e.note });
+        freeRatePendingOffs.push_back ({ stepTime + gate, e.note, sampleOffset });
     }
 }
 

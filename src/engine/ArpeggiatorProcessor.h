@@ -234,12 +234,14 @@ public:
     {
         double step = 0.0; // loop position of the note-off, in grid steps
         int32_t note = 0;
+        int32_t onSample = -1; // sample of its note-on when that went out in the current block
     };
 
     struct FreeRatePendingOff
     {
         double time = 0.0; // position in free steps
         int32_t note = 0;
+        int32_t onSample = -1;
     };
 
     // Emits the block [startStep, endStep) of the host timeline (grid steps since the
@@ -277,7 +279,7 @@ private:
     struct QueuedMessage
     {
         int sample = 0;
-        int order = 0; // 0 note-off, 1 note-on, 2 controller
+        int order = 0; // note-offs, note-ons, offs of notes started on the same sample, controllers
         uint8_t bytes[3] {};
     };
 

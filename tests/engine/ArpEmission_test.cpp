@@ -337,3 +337,30 @@ TEST_F (EmissionTest, ChordSnapshotHandsOverWholeChords)
     EXPECT_TRUE (engine.snapshotChordNotes().empty());
 }
 } // namespace
+
+namespace
+{
+// A note so short (or caught up so late) that its off rounds to the sample of its
+// own note-on must still start before it stops, or it would sound for ever.
+TEST_F (EmissionTest, ANoteEndingOnItsOwnStartSampleStillEnds)
+{
+    // 120 BPM at 44.1 kHz: 5512.5 samples per step. A chord struck after silence,
+    // the first block starting at sample 2756: the caught-up note at step 0 ends at
+    // step 0.5 = sample 2756.25, which rounds onto its own note-on at sample 0.
+    const auto b = loop (16, { { 0.0, 0.5, 60 } });
+    const double sps = 5512.5;
+    juce::MidiBuffer midi;
+    engine.emitFromTimeline (b, 2756.0 / sps, (2756.0 + 512.0) / sps, 0.0, sps, 0.0f, 512, 1, true, midi);
+
+    EXPECT_EQ (collect (midi), (std::vector<Out> { { 0, true, 60 }, { 0, false, 60 } }));
+    EXPECT_FALSE (engine.hasSoundingNotes());
+
+    // A re-strike keeps the old note's off first.
+    ArpeggiatorProcessor restrike;
+    const auto twice = loop (16, { { 0.0, 1.0, 60 }, { 1.0, 0.0001, 60 } });
+    midi.clear();
+    restrike.emitFromTimeline (twice, 0.0, 2.0, 0.0, 1000.0, 0.0f, 2000, 1, true, midi);
+    EXPECT_EQ (collect (midi), (std::vector<Out> { { 0, true, 60 }, { 1000, false, 60 }, { 1000, true, 60 }, { 1000, false, 60 } }));
+    EXPECT_FALSE (restrike.hasSoundingNotes());
+}
+} // namespace
