@@ -109,7 +109,7 @@ void BrindlewickAudioProcessor::updateChordAnchorAndChord() noexcept
 
 void BrindlewickAudioProcessor::emitNoteOutput (juce::MidiBuffer& midi, int channel, int numSamples) noexcept
 {
-    bool segmentPublished = false;
+    segmentPublishedThisBlock = false;
 
     if (boolValue (ARP_TAB_ENABLED_ID))
     {
@@ -123,11 +123,8 @@ void BrindlewickAudioProcessor::emitNoteOutput (juce::MidiBuffer& midi, int chan
         runChordMode (midi, channel);
     }
 
-    segmentPublished = segmentPublishedThisBlock;
-    segmentPublishedThisBlock = false;
-
     // Without a segment under the playhead the display shows the held chord.
-    if (! segmentPublished && ! displayChord.empty())
+    if (! segmentPublishedThisBlock && ! displayChord.empty())
         engine.publishChordSnapshot (displayChord.data(), displayChord.size());
 }
 
