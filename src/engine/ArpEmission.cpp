@@ -312,12 +312,11 @@ void ArpeggiatorProcessor::publishChordSnapshot (const int* notes, int count) no
     count = std::clamp (count, 0, kChordSnapshotSize);
 
     // Notes first, count last, inside a sequence lock the reader can retry on.
-    const auto seq = chordSequence.load (std::memory_order_relaxed);
-    chordSequence.store (seq + 1, std::memory_order_relaxed);
+    chordLock.beginWrite();
     for (int i = 0; i < count; ++i)
         chordSnapshot[(size_t) i].store (notes[i], std::memory_order_release);
     chordSnapshotCount.store (count, std::memory_order_release);
-    chordSequence.store (seq + 2, std::memory_order_release);
+    chordLock.endWrite();
 }
 
 std::vector<int> ArpeggiatorProcessor::snapshotChordNotes() const
@@ -325,18 +324,12 @@ std::vector<int> ArpeggiatorProcessor::snapshotChordNotes() const
     std::vector<int> notes;
     notes.reserve (kChordSnapshotSize);
 
-    for (;;)
-    {
-        const auto before = chordSequence.load (std::memory_order_acquire);
-        if ((before & 1u) != 0)
-            continue;
-
+    chordLock.read ([&] {
         const auto count = std::clamp (chordSnapshotCount.load (std::memory_order_acquire), 0, kChordSnapshotSize);
         notes.resize ((size_t) count);
         for (int i = 0; i < count; ++i)
             notes[(size_t) i] = chordSnapshot[(size_t) i].load (std::memory_order_acquire);
+    });
 
-        if (chordSequence.load (std::memory_order_relaxed) == before)
-            return notes;
-    }
+    return notes;
 }

@@ -3,6 +3,7 @@
 #include "engine/ArpChordNotes.h"
 #include "engine/ArpSequenceState.h"
 #include "engine/ArpStepCursor.h"
+#include "engine/SequenceLock.h"
 
 #include <array>
 #include <atomic>
@@ -294,7 +295,7 @@ private:
                           int channel) noexcept;
 
     static constexpr int kChordSnapshotSize = 32;
-    std::atomic<uint32_t> chordSequence { 0 };
+    SequenceLock chordLock;
     std::atomic<int32_t> chordSnapshotCount { 0 };
     std::array<std::atomic<int32_t>, kChordSnapshotSize> chordSnapshot {};
     ArpChordNotes lastVoicing;

@@ -1,7 +1,6 @@
 #include "engine/HeldNotesTracker.h"
 
 #include <algorithm>
-#include <thread>
 
 HeldNotesTracker::HeldNotesTracker()
 {
@@ -98,11 +97,7 @@ void HeldNotesTracker::publishSnapshot() noexcept
 {
     const auto count = (int32_t) std::min (held.size(), (size_t) kSnapshotCapacity);
 
-    // Entries are stored with release, so a reader that sees any of them also sees
-    // the odd sequence number stored before them.
-    const auto seq = sequence.load (std::memory_order_relaxed);
-    sequence.store (seq + 1, std::memory_order_relaxed);
-
+    snapshotLock.beginWrite();
     for (int32_t i = 0; i < count; ++i)
     {
         const auto note = held[(size_t) i];
@@ -110,8 +105,7 @@ void HeldNotesTracker::publishSnapshot() noexcept
         snapshotVelocities[(size_t) i].store (velocities[(size_t) note], std::memory_order_release);
     }
     snapshotCount.store (count, std::memory_order_release);
-
-    sequence.store (seq + 2, std::memory_order_release);
+    snapshotLock.endWrite();
     generation.fetch_add (1);
 }
 
@@ -121,10 +115,9 @@ void HeldNotesTracker::clear() noexcept
     physical.clear();
     latchReleased = false;
 
-    const auto seq = sequence.load (std::memory_order_relaxed);
-    sequence.store (seq + 1, std::memory_order_relaxed);
+    snapshotLock.beginWrite();
     snapshotCount.store (0, std::memory_order_release);
-    sequence.store (seq + 2, std::memory_order_release);
+    snapshotLock.endWrite();
     generation.fetch_add (1);
 }
 
@@ -151,16 +144,7 @@ HeldNotesTracker::HeldSnapshot HeldNotesTracker::copySnapshot() const
     copy.notes.reserve (kSnapshotCapacity);
     copy.velocities.reserve (kSnapshotCapacity);
 
-    for (;;)
-    {
-        const auto before = sequence.load (std::memory_order_acquire);
-
-        if ((before & 1u) != 0)
-        {
-            std::this_thread::yield();
-            continue;
-        }
-
+    snapshotLock.read ([&] {
         const auto count = std::clamp (snapshotCount.load (std::memory_order_acquire), 0, kSnapshotCapacity);
         copy.notes.resize ((size_t) count);
         copy.velocities.resize ((size_t) count);
@@ -172,10 +156,9 @@ HeldNotesTracker::HeldSnapshot HeldNotesTracker::copySnapshot() const
         }
 
         copy.generation = generation.load (std::memory_order_acquire);
+    });
 
-        if (sequence.load (std::memory_order_relaxed) == before)
-            return copy;
-    }
+    return copy;
 }
 
 int HeldNotesTracker::averageHeldVelocity() const noexcept

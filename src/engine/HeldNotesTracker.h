@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/SequenceLock.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
@@ -60,12 +62,9 @@ private:
     bool latchReleased = false;
     std::array<uint8_t, 128> velocities {};
 
-    // The published snapshot: a sequence lock (odd while the writer is inside)
-    // guards fields that are themselves atomics, so the reader can retry without
-    // ever making the audio thread wait. Entries are written with release and read
-    // with acquire, so a reader that saw part of a newer publish also sees the
-    // sequence number move and copies again.
-    std::atomic<uint32_t> sequence { 0 };
+    // The published snapshot, in atomics guarded by a sequence lock so that the
+    // reader can retry without ever making the audio thread wait.
+    SequenceLock snapshotLock;
     std::atomic<int32_t> snapshotCount { 0 };
     std::atomic<int32_t> generation { 0 };
     std::array<std::atomic<int32_t>, kSnapshotCapacity> snapshotNotes {};
