@@ -45,7 +45,6 @@ public:
 
     const std::vector<int32_t>& heldNotes() const noexcept { return held; }
     const std::vector<int32_t>& physicalNotes() const noexcept { return physical; }
-    bool isLatchEnabled() const noexcept { return latchEnabled; }
     bool isLatchReleased() const noexcept { return latchReleased; }
     uint8_t storedVelocity (int note) const noexcept { return velocities[(size_t) (note & 127)]; }
 
