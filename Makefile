@@ -8,7 +8,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 RENDER := $(BUILD_DIR)/tools/brindlewick-render
 ARTEFACTS := $(BUILD_DIR)/src/Brindlewick_artefacts/Release
 
-.PHONY: all deps configure build run test bench soak clean
+.PHONY: all deps configure build run test bench soak snapshots clean
 
 all: build
 
@@ -42,6 +42,11 @@ bench: build
 # The long version of the no-hanging-notes soak (the test suite runs a short one).
 soak: build
 	@BWK_SOAK_BLOCKS=500000 $(BUILD_DIR)/tests/processor_tests --gtest_filter='NoHangingNotes.*'
+
+# The editor rendered to PNG files (each tab, both themes, compact and expanded,
+# the stand-alone header and the preset dialogs), for review without a DAW.
+snapshots: build
+	@$(BUILD_DIR)/tools/brindlewick-snapshot out/snapshots
 
 clean:
 	@rm -rf $(BUILD_DIR) out
