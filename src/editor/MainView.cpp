@@ -10,6 +10,21 @@
 
 #include <algorithm>
 
+namespace
+{
+// Title and help for screen readers. JUCE's buttons and combo boxes read their
+// help from the tooltip and a combo box announces its value as its title, so the
+// name goes into the description too.
+void describe (juce::Component& c, const juce::String& title, const juce::String& help)
+{
+    c.setTitle (title);
+    c.setDescription (title);
+    c.setHelpText (help);
+    if (auto* tooltipClient = dynamic_cast<juce::SettableTooltipClient*> (&c))
+        tooltipClient->setTooltip (help);
+}
+} // namespace
+
 MainView::MainView (BrindlewickAudioProcessor& p, BrindlewickAudioProcessorEditor& e, EditorClock& c)
     : processor (p)
     , editor (e)
@@ -38,7 +53,7 @@ MainView::MainView (BrindlewickAudioProcessor& p, BrindlewickAudioProcessorEdito
             return;
         const auto text = scaleBox.getText();
         showFeedback ("Scale: " + text, "scale." + BwkHelp::slug (text));
-        scaleBox.setHelpText (BwkHelp::helpFor ("scale." + BwkHelp::slug (text)));
+        describe (scaleBox, "Scale", BwkHelp::helpFor ("scale." + BwkHelp::slug (text)));
     };
     syncScaleEnabledToRoot();
 
@@ -111,28 +126,19 @@ void MainView::setUpChoiceBox (juce::Label& label, const char* text, juce::Combo
 }
 
 // Titles and help texts for screen readers, from the same help table the
-// feedback bar uses.
+// feedback bar uses where it has an entry.
 void MainView::setDescriptions()
 {
     chordLabel.setTitle ("Playing chord");
     feedbackLabel.setTitle ("Feedback");
-    rootBox.setTitle ("Root");
-    rootBox.setHelpText (BwkHelp::helpFor ("root"));
-    scaleBox.setTitle ("Scale");
-    scaleBox.setHelpText (BwkHelp::helpFor ("scale." + BwkHelp::slug (scaleBox.getText())));
-    presetBox.setTitle ("Presets");
-    presetBox.setHelpText ("Choose a preset to load it.");
-    prevButton.setTitle ("Previous preset");
-    prevButton.setHelpText ("Loads the previous preset in the list.");
-    nextButton.setTitle ("Next preset");
-    nextButton.setHelpText ("Loads the next preset in the list.");
-    saveButton.setTitle ("Save preset");
-    saveButton.setHelpText ("Saves, updates or deletes a user preset.");
+    describe (rootBox, "Root", BwkHelp::helpFor ("root"));
+    describe (scaleBox, "Scale", BwkHelp::helpFor ("scale." + BwkHelp::slug (scaleBox.getText())));
+    describe (presetBox, "Presets", "Choose a preset to load it.");
+    describe (prevButton, "Previous preset", "Loads the previous preset in the list.");
+    describe (nextButton, "Next preset", "Loads the next preset in the list.");
+    describe (saveButton, "Save preset", "Saves, updates or deletes a user preset.");
     if (playButton != nullptr)
-    {
-        playButton->setTitle ("Play");
-        playButton->setHelpText (BwkHelp::helpFor ("action.play"));
-    }
+        describe (*playButton, "Play", BwkHelp::helpFor ("action.play"));
 }
 
 void MainView::showFeedback (const juce::String& message, const juce::String& helpKey)
