@@ -263,8 +263,8 @@ TEST_F (Vst3HostCheck, OpensResizesAndClosesTheEditor)
         {
             int askedW, askedH, w, h;
         };
-        // The plug-in answers the host's size requests with its aspect ratio and limits.
-        for (const auto& c : { Case { 1000, 700, 1000, 906 }, Case { 3000, 3000, 1656, 1500 }, Case { 300, 300, 621, 562 } })
+        // The plug-in answers the host's size requests with its aspect ratio (828:750) and limits.
+        for (const auto& c : { Case { 1000, 700, 773, 700 }, Case { 1000, 906, 1000, 906 }, Case { 3000, 3000, 1656, 1500 }, Case { 300, 300, 621, 562 } })
         {
             window->setSize (c.askedW, c.askedH);
             runMessages (100);
