@@ -28,13 +28,14 @@ void InlineDialog::addTextEditor (const juce::String& fieldName, const juce::Str
     addAndMakeVisible (entry->label);
 
     auto& editor = entry->editor;
-    editor.setText (initialText, false);
     editor.setColour (juce::TextEditor::backgroundColourId, t.cellOff);
     editor.setColour (juce::TextEditor::textColourId, t.text);
     editor.setColour (juce::CaretComponent::caretColourId, t.text);
     editor.setColour (juce::TextEditor::outlineColourId, t.outline);
     editor.setColour (juce::TextEditor::focusedOutlineColourId, t.outline);
     editor.setFont (BwkCompat::font (15.0f));
+    // Text keeps the colour and font it was inserted with: set both first.
+    editor.setText (initialText, false);
     editor.setTitle (labelText);
     editor.onReturnKey = [this] { answerWithFirstButton(); };
     editor.onEscapeKey = [this] { answer (0); };

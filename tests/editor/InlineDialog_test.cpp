@@ -142,3 +142,35 @@ TEST (InlineDialog, ButtonTextColourAndBoldMessage)
     EXPECT_TRUE (d.dialog->isMessageBold());
 }
 } // namespace
+
+namespace
+{
+// The initial text of a field is drawn in the theme's text colour (text keeps the
+// colour it was inserted with, so a field filled before its colours were set was
+// unreadable in the light theme).
+TEST (InlineDialog, InitialFieldTextUsesTheThemeTextColour)
+{
+    for (const auto* palette : { &BwkTheme::kLight, &BwkTheme::kDark })
+    {
+        BwkTheme::gActive = palette;
+        juce::Component host;
+        host.setSize (828, 750);
+        InlineDialog dialog ("Save Preset", "Name for the preset:");
+        dialog.addTextEditor ("name", "WWWWWWWW", "Preset name:");
+        host.addAndMakeVisible (dialog);
+
+        auto* editor = dialog.findTextEditor ("name");
+        const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
+        int textPixels = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto c = image.getPixelAt (x, y);
+                if (std::abs (c.getBrightness() - palette->text.getBrightness()) < 0.1f && std::abs (c.getBrightness() - palette->cellOff.getBrightness()) > 0.3f)
+                    ++textPixels;
+            }
+        EXPECT_GT (textPixels, 20) << (palette->dark ? "dark" : "light");
+    }
+    BwkTheme::gActive = &BwkTheme::kDark;
+}
+} // namespace

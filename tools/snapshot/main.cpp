@@ -24,6 +24,7 @@ struct Variant
     bool standalone = false;
     int tab = 0;
     int dialog = 0; // 0 none, 1 save, 2 confirm delete
+    int width = 0, height = 0; // window size; 0 = the unscaled layout
 };
 
 void setParameter (BrindlewickAudioProcessor& p, const char* id, float value)
@@ -64,7 +65,10 @@ bool render (const Variant& v, const juce::File& folder, const juce::File& scrat
     playAChord (processor);
 
     BrindlewickAudioProcessorEditor editor (processor);
-    editor.setSize (BrindlewickAudioProcessorEditor::kNativeWidth, editor.getNativeHeight());
+    if (v.width > 0)
+        editor.setSize (v.width, v.height);
+    else
+        editor.setSize (BrindlewickAudioProcessorEditor::kNativeWidth, editor.getNativeHeight());
     auto& view = editor.getMainView();
     view.getTabs().setCurrentTabIndex (v.tab);
     view.timerCallback();
@@ -128,6 +132,9 @@ int main (int argc, char** argv)
         variants.push_back ({ "dialog-save" + theme, dark, false, false, 0, 1 });
         variants.push_back ({ "dialog-delete" + theme, dark, false, false, 0, 2 });
     }
+    // The smallest window, and one wider than the layout (letterbox margins).
+    variants.push_back ({ "size-smallest-dark", true, false, false, 0, 0, 621, 562 });
+    variants.push_back ({ "size-wide-light", false, false, false, 0, 1, 1100, 750 });
 
     juce::TemporaryFile scratchHandle;
     const auto scratch = scratchHandle.getFile();
