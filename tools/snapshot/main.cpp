@@ -25,6 +25,7 @@ struct Variant
     int tab = 0;
     int dialog = 0; // 0 none, 1 save, 2 confirm delete
     int width = 0, height = 0; // window size; 0 = the unscaled layout
+    bool longNames = false; // the longest scale and preset names in the header
 };
 
 void setParameter (BrindlewickAudioProcessor& p, const char* id, float value)
@@ -64,6 +65,16 @@ bool render (const Variant& v, const juce::File& folder, const juce::File& scrat
     setParameter (processor, BrindlewickAudioProcessor::ARP_COMPLEX_ID, v.expanded ? 1.0f : 0.0f);
     playAChord (processor);
 
+    juce::String presetName;
+    if (v.longNames)
+    {
+        setParameter (processor, BrindlewickAudioProcessor::GLOBAL_ROOT_ID, 2.0f); // C#
+        setParameter (processor, BrindlewickAudioProcessor::GLOBAL_SCALE_ID, 12.0f); // Penta Minor
+        for (const auto& preset : processor.presets.allPresets)
+            if (preset.name.length() > presetName.length())
+                presetName = preset.name;
+    }
+
     BrindlewickAudioProcessorEditor editor (processor);
     if (v.width > 0)
         editor.setSize (v.width, v.height);
@@ -71,6 +82,9 @@ bool render (const Variant& v, const juce::File& folder, const juce::File& scrat
         editor.setSize (BrindlewickAudioProcessorEditor::kNativeWidth, editor.getNativeHeight());
     auto& view = editor.getMainView();
     view.getTabs().setCurrentTabIndex (v.tab);
+    for (int i = 0; i < view.getPresetBox().getNumItems(); ++i)
+        if (presetName.isNotEmpty() && view.getPresetBox().getItemText (i) == presetName)
+            view.getPresetBox().setSelectedItemIndex (i, juce::dontSendNotification);
     view.timerCallback();
 
     if (v.dialog == 1)
@@ -135,6 +149,7 @@ int main (int argc, char** argv)
     // The smallest window, and one wider than the layout (letterbox margins).
     variants.push_back ({ "size-smallest-dark", true, false, false, 0, 0, 621, 562 });
     variants.push_back ({ "size-wide-light", false, false, false, 0, 1, 1100, 750 });
+    variants.push_back ({ "header-long-names-dark", true, false, true, 0, 0, 0, 0, true });
 
     juce::TemporaryFile scratchHandle;
     const auto scratch = scratchHandle.getFile();
