@@ -39,22 +39,78 @@ void build (const juce::String& text)
 }
 } // namespace
 
+namespace
+{
+using Cursor = juce::String::CharPointerType;
+
+void skipSpace (Cursor& c)
+{
+    while (! c.isEmpty() && juce::CharacterFunctions::isWhitespace (*c))
+        ++c;
+}
+
+// Moves to the comma or closing brace after an object member's value (the
+// document is already known to be valid JSON).
+void skipValue (Cursor& c)
+{
+    int depth = 0;
+    while (! c.isEmpty())
+    {
+        const auto ch = *c;
+        if (ch == '"')
+        {
+            juce::var ignored;
+            if (juce::JSON::parseQuotedString (c, ignored).failed())
+                return;
+            continue;
+        }
+        if (depth == 0 && (ch == ',' || ch == '}'))
+            return;
+        if (ch == '{' || ch == '[')
+            ++depth;
+        else if (ch == '}' || ch == ']')
+            --depth;
+        ++c;
+    }
+}
+} // namespace
+
 juce::StringPairArray parse (const juce::String& jsonText)
 {
     juce::StringPairArray result (false);
     juce::var root;
-    if (juce::JSON::parse (jsonText, root).failed())
-        return result;
-    auto* object = root.getDynamicObject();
-    if (object == nullptr)
+    if (juce::JSON::parse (jsonText, root).failed() || ! root.isObject())
         return result;
 
-    for (const auto& property : object->getProperties())
+    // JUCE's parser keeps the last of duplicate keys; the table keeps the first,
+    // so the object is walked in document order here.
+    auto c = jsonText.getCharPointer();
+    skipSpace (c);
+    if (*c != '{')
+        return result;
+    ++c;
+    for (;;)
     {
-        const auto key = property.name.toString();
-        if (key == "_comment" || result.containsKey (key))
-            continue;
-        result.set (key, property.value.toString());
+        skipSpace (c);
+        if (*c != '"')
+            break;
+        juce::var key;
+        if (juce::JSON::parseQuotedString (c, key).failed())
+            break;
+        skipSpace (c);
+        if (*c != ':')
+            break;
+        ++c;
+        skipSpace (c);
+        const auto start = c;
+        skipValue (c);
+        const auto name = key.toString();
+        if (name != "_comment" && ! result.containsKey (name))
+            result.set (name, juce::JSON::fromString (juce::String (start, c).trim()).toString());
+        skipSpace (c);
+        if (*c != ',')
+            break;
+        ++c;
     }
     return result;
 }

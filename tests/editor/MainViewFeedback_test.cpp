@@ -258,9 +258,11 @@ TEST_F (HelpTable, BrokenOrMissingResourceLeavesMessagesBare)
         EXPECT_EQ (BwkHelp::helpFor ("root"), "") << text;
     }
 
-    BwkHelp::reloadForTesting (juce::String ("{\"_comment\": \"x\", \"root\": \"Custom\", \"n\": 5}"));
-    EXPECT_EQ (BwkHelp::helpFor ("root"), "Custom");
+    BwkHelp::reloadForTesting (juce::String (R"({"_comment": "x", "root": "Custom, with \"quotes\" and {braces}",
+        "n": 5, "o": {"a": [1, "}"]}, "root": "Second", "last": true})"));
+    EXPECT_EQ (BwkHelp::helpFor ("root"), "Custom, with \"quotes\" and {braces}") << "the first of duplicate keys wins";
     EXPECT_EQ (BwkHelp::helpFor ("n"), "5") << "values are converted to strings";
+    EXPECT_EQ (BwkHelp::helpFor ("last"), "1");
     EXPECT_EQ (BwkHelp::helpFor ("_comment"), "");
 }
 
