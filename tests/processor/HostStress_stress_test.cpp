@@ -50,9 +50,7 @@ TEST (HostStress, AudioAndMessageThreadsNeverCollide)
                 case 3: rig.transport.playing = ! rig.transport.playing; break;
                 case 4: rig.transport.locate ((juce::int64) random.nextInt (2000000) - 100000); break;
                 case 5:
-                    if (random.nextInt (20) == 0)
-                        rig.prepare (rates[random.nextInt (3)], 2048);
-                    break;
+                case 6: rig.prepare (rates[random.nextInt (3)], 2048); break;
                 default: break;
             }
 
@@ -74,7 +72,7 @@ TEST (HostStress, AudioAndMessageThreadsNeverCollide)
         auto* parameter = rig.processor.parameters.getParameter (ids[random.nextInt (juce::numElementsInArray (ids))]);
         parameter->setValueNotifyingHost (random.nextFloat());
 
-        switch (random.nextInt (6))
+        switch (random.nextInt (8))
         {
             case 0: rig.processor.getStateInformation (state); break;
             case 1:
@@ -82,8 +80,9 @@ TEST (HostStress, AudioAndMessageThreadsNeverCollide)
                     rig.processor.setStateInformation (state.getData(), (int) state.getSize());
                 break;
             case 2: rig.processor.selectScene (random.nextInt (16)); break;
-            default: rig.processor.renderTimelineIfNeeded(); break;
+            default: break;
         }
+        rig.processor.renderTimelineIfNeeded();
 
         // What the message loop would run: the pending asynchronous update and the timer.
         rig.processor.handleUpdateNowIfNeeded();
