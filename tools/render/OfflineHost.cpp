@@ -165,6 +165,9 @@ bool OfflineHost::run()
     auto spans = planSpans (tempoMap, options.loopBars, 0, options.bars);
     bool ok = playSpans (spans, midi, outputSample);
 
+    // The loop as it played, while the keys are still down.
+    heldLoop = dumpLoop (processor);
+
     // The keys go up at the last bar line; the tail bars let what sounds ring on.
     addKeys (midi, false, 0);
     if (ok && options.tailBars > 0)

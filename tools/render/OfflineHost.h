@@ -79,6 +79,9 @@ public:
     // Where the recording ends: the last bar line, tail bars included.
     double endPpq() const noexcept { return 4.0 * (options.bars + options.tailBars); }
 
+    // dumpLoop() at the last bar line, before the keys went up.
+    const juce::String& getLoopAsPlayed() const noexcept { return heldLoop; }
+
     // "sample<TAB>kind<TAB>channel<TAB>data1<TAB>data2"
     static juce::String formatEvent (const OutputEvent& event);
 
@@ -111,5 +114,6 @@ private:
     std::vector<TempoMark> tempoMarks;
     VoiceTracker voices;
     AudioSink audioSink;
+    juce::String heldLoop;
 };
 } // namespace render

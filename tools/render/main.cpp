@@ -71,7 +71,7 @@ int renderOutputs (BrindlewickAudioProcessor& processor, const render::RenderOpt
             std::cout << render::OfflineHost::formatEvent (event) << "\n";
 
     if (options.dumpLoop)
-        std::cout << render::OfflineHost::dumpLoop (processor);
+        std::cout << host.getLoopAsPlayed();
 
     std::cout << std::flush;
 
