@@ -47,8 +47,7 @@ void OfflineHost::noteTempo (double ppq, double bpm)
         tempoMarks.push_back ({ ppq, bpm });
 }
 
-bool OfflineHost::processBlock (juce::MidiBuffer& midi, int numSamples, const BlockPlace& place, float fadeFrom,
-                                float fadeTo)
+bool OfflineHost::processBlock (juce::MidiBuffer& midi, int numSamples, const BlockPlace& place)
 {
     const auto* span = place.span;
     const double sampleRate = options.sampleRate;
@@ -84,14 +83,15 @@ bool OfflineHost::processBlock (juce::MidiBuffer& midi, int numSamples, const Bl
     bool ok = true;
     if (audioSink && place.outputSample >= 0)
     {
-        if (fadeFrom < 1.0f || fadeTo < 1.0f)
+        if (place.ringOutPosition >= 0)
         {
-            // Raised cosine from full level to silence over the ring-out.
-            const float slope = (fadeTo - fadeFrom) / (float) numSamples;
+            // The last fadeOutSeconds of the ring-out fall to silence on a raised cosine.
+            const auto fadeSamples = (double) std::llround (fadeOutSeconds * sampleRate);
+            const auto fadeStart = (double) std::llround (ringOutSeconds * sampleRate) - fadeSamples;
             for (int i = 0; i < numSamples; ++i)
             {
-                const float phase = 1.0f - (fadeFrom + slope * (float) i);
-                const float gain = 0.5f + 0.5f * std::cos (juce::MathConstants<float>::pi * phase);
+                const auto f = juce::jlimit (0.0, 1.0, ((double) (place.ringOutPosition + i) - fadeStart) / fadeSamples);
+                const auto gain = (float) (0.5 + 0.5 * std::cos (juce::MathConstants<double>::pi * f));
                 for (int c = 0; c < audio.getNumChannels(); ++c)
                     audio.getWritePointer (c)[i] *= gain;
             }
@@ -188,8 +188,8 @@ bool OfflineHost::run()
     {
         const int len = (int) std::min<juce::int64> (n, ringOut - done);
         stopped.outputSample = outputSample;
-        ok = processBlock (midi, len, stopped, (float) ((double) done / (double) ringOut),
-                           (float) ((double) (done + len) / (double) ringOut));
+        stopped.ringOutPosition = done;
+        ok = processBlock (midi, len, stopped);
         done += len;
         outputSample += len;
     }

@@ -54,8 +54,8 @@ public:
 // transport then plays exactly the requested bars from position 0 (blocks are cut
 // at a cycle's end, at tempo changes and at the last bar line); the keys go up
 // (after the tail bars, when asked for, the transport playing on) and the
-// transport stops. With an audio sink, stopped blocks follow for a second in which
-// the echo and reverb ring out, faded to silence.
+// transport stops. With an audio sink, stopped blocks follow for 1.5 s in which
+// the echo and reverb ring out, the last 0.5 s faded to silence.
 class OfflineHost
 {
 public:
@@ -63,7 +63,8 @@ public:
     // false to stop the run (a failed write).
     using AudioSink = std::function<bool (const juce::AudioBuffer<float>& block, int numSamples)>;
 
-    static constexpr double ringOutSeconds = 1.0;
+    static constexpr double ringOutSeconds = 1.5;
+    static constexpr double fadeOutSeconds = 0.5;
     static constexpr double fadeInSeconds = 0.06;
 
     OfflineHost (juce::AudioProcessor& processor, const RenderOptions& options);
@@ -97,10 +98,10 @@ private:
         double hostPpq = 0.0; // ppq at hostSample when playing
         const PlaySpan* span = nullptr; // null while stopped
         double stoppedPpq = 0.0; // output ppq of a stopped block's messages
+        juce::int64 ringOutPosition = -1; // samples into the ring-out, -1 before it
     };
 
-    bool processBlock (juce::MidiBuffer& midi, int numSamples, const BlockPlace& place, float fadeFrom = 1.0f,
-                       float fadeTo = 1.0f);
+    bool processBlock (juce::MidiBuffer& midi, int numSamples, const BlockPlace& place);
     bool playSpans (const std::vector<PlaySpan>& spans, juce::MidiBuffer& midi, juce::int64& outputSample);
     void addKeys (juce::MidiBuffer& midi, bool down, int offset) const;
     void noteTempo (double ppq, double bpm);

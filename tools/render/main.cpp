@@ -148,9 +148,6 @@ int main (int argc, char* argv[])
         return render::exitOk;
     }
 
-    if (const auto outcome = checkOutputs (options, brindlewick); ! outcome.ok())
-        return failWith (outcome);
-
     // As a host would: the project's state first, then the preset the user picks.
     if (options.stateFile != juce::File())
         if (const auto outcome = render::restoreState (brindlewick, options.stateFile); ! outcome.ok())
@@ -163,6 +160,10 @@ int main (int argc, char* argv[])
     for (const auto& [id, value] : options.sets)
         if (const auto error = render::parameters::set (brindlewick.parameters, id, value); error.isNotEmpty())
             return failWith (render::exitBadArguments, error);
+
+    // Nothing has been written yet; everything that will be must be writable.
+    if (const auto outcome = checkOutputs (options, brindlewick); ! outcome.ok())
+        return failWith (outcome);
 
     juce::StringArray messages;
     const auto commandOutcome = render::commands::run (brindlewick, options, messages);
