@@ -17,44 +17,54 @@ void addTempoMap (juce::MidiMessageSequence& track, const std::vector<TempoMark>
         track.addEvent (juce::MidiMessage::tempoMetaEvent ((int) std::lround (60000000.0 / t.bpm)).withTimeStamp (tickOf (t.ppq)));
 }
 
-// The messages that belong in the file, with their ticks.
-class Clipper
+// Hands each message that belongs in the file to `place` with its tick. A note
+// struck again while it sounds gets its note-off first (the later note-off that
+// belonged to it is then left out), so every note in the file has one start and
+// one end.
+template <typename Place>
+void placeMessages (const std::vector<OutputEvent>& events, double endTick, Place&& place)
 {
-public:
-    explicit Clipper (double endPpq)
-        : endTick (tickOf (endPpq))
-    {}
+    std::map<std::pair<int, int>, int> open; // notes sounding and note-offs owed to them
+    std::map<std::pair<int, int>, int> skip; // note-offs already sent early
+    std::map<std::pair<int, int>, Voice> voiceOf; // the voice of the sounding note
 
-    // The tick to write a message at, or a negative number to leave it out.
-    double place (const OutputEvent& event)
+    for (const auto& event : events)
     {
         const auto& m = event.message;
-        const double tick = std::min (tickOf (event.ppq), endTick);
+        const double exact = tickOf (event.ppq);
+        const double tick = std::min (exact, endTick);
         const auto key = std::make_pair (m.getChannel(), m.getNoteNumber());
 
         if (m.isNoteOn())
         {
-            if (tickOf (event.ppq) >= endTick)
-                return -1.0;
+            if (exact >= endTick)
+                continue;
+            if (open[key] > 0)
+            {
+                place (juce::MidiMessage::noteOff (m.getChannel(), m.getNoteNumber()), tick, voiceOf[key]);
+                --open[key];
+                ++skip[key];
+            }
             ++open[key];
-            return tick;
+            voiceOf[key] = event.voice;
+            place (m, tick, event.voice);
         }
-        if (m.isNoteOff())
+        else if (m.isNoteOff())
         {
-            auto& count = open[key];
-            if (count == 0)
-                return -1.0;
-            --count;
-            return tick;
+            if (skip[key] > 0)
+                --skip[key];
+            else if (open[key] > 0)
+            {
+                --open[key];
+                place (m, tick, event.voice);
+            }
         }
-        return tickOf (event.ppq) > endTick ? -1.0 : tick;
+        else if (exact <= endTick)
+        {
+            place (m, tick, event.voice);
+        }
     }
-
-    const double endTick;
-
-private:
-    std::map<std::pair<int, int>, int> open;
-};
+}
 
 juce::MidiMessageSequence namedTrack (const char* name)
 {
@@ -70,7 +80,6 @@ juce::MidiFile fileOf (std::vector<juce::MidiMessageSequence>& tracks, double en
     for (auto& track : tracks)
     {
         track.addEvent (juce::MidiMessage::endOfTrack().withTimeStamp (endTick));
-        track.updateMatchedPairs();
         midi.addTrack (track);
     }
     return midi;
@@ -82,12 +91,11 @@ juce::MidiFile singleTrack (const std::vector<OutputEvent>& events, const std::v
     std::vector<juce::MidiMessageSequence> tracks (1, namedTrack ("Brindlewick"));
     addTempoMap (tracks[0], tempos);
 
-    Clipper clipper (endPpq);
-    for (const auto& event : events)
-        if (const auto tick = clipper.place (event); tick >= 0.0)
-            tracks[0].addEvent (juce::MidiMessage (event.message, tick));
-
-    return fileOf (tracks, clipper.endTick);
+    const double endTick = tickOf (endPpq);
+    placeMessages (events, endTick, [&tracks] (const juce::MidiMessage& m, double tick, Voice) {
+        tracks[0].addEvent (juce::MidiMessage (m, tick));
+    });
+    return fileOf (tracks, endTick);
 }
 
 juce::MidiFile splitTracks (const std::vector<OutputEvent>& events, const std::vector<TempoMark>& tempos, double endPpq)
@@ -96,18 +104,13 @@ juce::MidiFile splitTracks (const std::vector<OutputEvent>& events, const std::v
                                                     namedTrack ("Chords"), namedTrack ("Controllers") };
     addTempoMap (tracks[0], tempos);
 
-    Clipper clipper (endPpq);
-    for (const auto& event : events)
-    {
-        const auto tick = clipper.place (event);
-        if (tick < 0.0)
-            continue;
-        auto& track = event.voice == Voice::bass ? tracks[1] : event.voice == Voice::controller ? tracks[3]
-                                                                                                : tracks[2];
-        track.addEvent (juce::MidiMessage (event.message, tick));
-    }
-
-    return fileOf (tracks, clipper.endTick);
+    const double endTick = tickOf (endPpq);
+    placeMessages (events, endTick, [&tracks] (const juce::MidiMessage& m, double tick, Voice voice) {
+        auto& track = voice == Voice::bass ? tracks[1] : voice == Voice::controller ? tracks[3]
+                                                                                    : tracks[2];
+        track.addEvent (juce::MidiMessage (m, tick));
+    });
+    return fileOf (tracks, endTick);
 }
 
 bool write (const juce::MidiFile& midi, const juce::File& file)

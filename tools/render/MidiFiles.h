@@ -9,7 +9,9 @@
 // The Standard MIDI Files the tool writes: 480 ticks per quarter, the recording's
 // tempo map and four-four, ending exactly at the last bar line. Messages of the
 // stopped pre-roll land on the first tick; note-offs after the end land on it,
-// anything else after it is left out, as are note-offs without a note-on.
+// anything else after it is left out, as are note-offs without a note-on. A note
+// struck again while it still sounds is ended just before (a file cannot tell
+// overlapping notes of one key apart); --events shows the output as it was.
 namespace render::midifiles
 {
 inline constexpr int ticksPerQuarter = 480;
