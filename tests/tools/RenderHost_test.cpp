@@ -1,5 +1,6 @@
 #include "render/HostTimeline.h"
 #include "render/OfflineHost.h"
+#include "render/VoiceSplit.h"
 
 #include <gtest/gtest.h>
 
@@ -285,5 +286,64 @@ TEST (OfflineHostPlayHead, TempoChangeKeepsTheQuarterNotesContinuous)
     EXPECT_TRUE (splitAtTheChange);
     EXPECT_NEAR (ppq, 12.0, 1.0e-9);
     EXPECT_EQ (playedSamples (blocks), 96000 + 2 * 115200);
+}
+} // namespace
+
+namespace
+{
+// Pitch 36 is only ever a bass voice, 48 is a bass voice at step 0 and a chord note
+// at step 8, 60 only a chord note.
+BwkTimeline::Buffer loopWithVoices()
+{
+    BwkTimeline::Buffer loop;
+    loop.lengthSteps = 16;
+    auto event = [] (double step, int note, int bassIndex) {
+        BwkTimeline::ArpEvent e;
+        e.startStep = step;
+        e.length = 1.0;
+        e.note = note;
+        e.bassIndex = bassIndex;
+        return e;
+    };
+    loop.events = { event (0, 36, 0), event (0, 48, 1), event (8, 48, -1), event (4, 60, -1) };
+    return loop;
+}
+
+TEST (VoiceSplit, NotesTakeTheVoiceOfTheLoopEventThatStruckThem)
+{
+    const auto loop = loopWithVoices();
+    using render::Voice;
+
+    struct Case
+    {
+        int note;
+        double step;
+        Voice expected;
+    };
+    const Case cases[] {
+        { 36, 3.0, Voice::bass },
+        { 36, -1.0, Voice::bass },
+        { 60, 0.0, Voice::chord },
+        { 48, 0.0, Voice::bass },
+        { 48, 16.2, Voice::bass },
+        { 48, 8.0, Voice::chord },
+        { 48, 7.8, Voice::chord }, // struck a little early, as a chord catch-up does
+        { 48, 12.0, Voice::chord },
+        { 48, 33.0, Voice::bass },
+        { 72, 0.0, Voice::chord },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (render::voiceOfNote (&loop, c.note, c.step), c.expected) << c.note << " at " << c.step;
+
+    EXPECT_EQ (render::voiceOfNote (nullptr, 36, 0.0), Voice::chord);
+
+    // A note-off belongs where its note-on went, whatever the step.
+    render::VoiceTracker tracker;
+    EXPECT_EQ (tracker.classify (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100), &loop, 0.0), Voice::bass);
+    EXPECT_EQ (tracker.classify (juce::MidiMessage::noteOff (1, 48), &loop, 9.0), Voice::bass);
+    EXPECT_EQ (tracker.classify (juce::MidiMessage::noteOn (2, 48, (juce::uint8) 100), &loop, 9.0), Voice::chord);
+    EXPECT_EQ (tracker.classify (juce::MidiMessage::noteOff (2, 48), &loop, 0.0), Voice::chord);
+    EXPECT_EQ (tracker.classify (juce::MidiMessage::controllerEvent (1, 74, 64), &loop, 0.0), Voice::controller);
+    EXPECT_EQ (tracker.classify (juce::MidiMessage::pitchWheel (1, 8192), &loop, 0.0), Voice::other);
 }
 } // namespace
