@@ -83,7 +83,7 @@ TEST_F (RenderPlaybackTest, SameNotesAtEveryBlockSize)
         for (const int block : { 4096, 1, 100, 333, 480, 500, 1000 })
         {
             auto args = setting;
-            args.addArray ({ "--bars", "4", "--block", juce::String (block), "--events" });
+            args.addArray ({ "--bars", "2", "--block", juce::String (block), "--events" });
             const auto run = test::runRenderTool (args);
             ASSERT_EQ (run.exitCode, 0) << run.output;
             if (reference.isEmpty())

@@ -264,7 +264,10 @@ TEST_F (RenderToolTest, HelpListsTheOptions)
 {
     const auto run = runTool ({ "--help" });
     EXPECT_EQ (run.exitCode, 0);
-    for (const auto* option : { "--notes", "--set", "--midi", "--events", "--dump-loop", "--preset", "--bars" })
+    for (const auto* option : { "--notes", "--set", "--midi", "--events", "--dump-loop", "--preset", "--bars", "--tail-bars",
+                                "--tempo-at", "--loop", "--midi-tracks", "--roll", "--list-params", "--pattern",
+                                "--arrange", "--arrange-mode", "--arrange-bars", "--save-preset", "--delete-preset",
+                                "Exit status" })
     {
         EXPECT_TRUE (run.output.contains (option)) << option;
     }
