@@ -4,6 +4,8 @@
 //
 //   brindlewick-snapshot OUTPUT_FOLDER [--scale N]
 
+#include "arrange/ProcessorCommands.h"
+#include "editor/ArpTab.h"
 #include "editor/InlineDialog.h"
 #include "editor/MainView.h"
 #include "editor/PluginEditor.h"
@@ -51,6 +53,22 @@ void playAChord (BrindlewickAudioProcessor& p)
     }
 }
 
+// A busy grid from a fixed seed and the transport mid-loop, so the Arp tab shows
+// lit cells of every row, the lane, the playing column and the scene halo.
+void fillGridAndPlay (BrindlewickAudioProcessor& p)
+{
+    p.useSeededRandom (11);
+    setParameter (p, BrindlewickAudioProcessor::ARP_RANDOMIZE_SCOPE_ID, 6.0f); // Step Grid Only
+    setParameter (p, BrindlewickAudioProcessor::ARP_CC_LANE_NUMBER_ID, 74.0f);
+    setParameter (p, BrindlewickAudioProcessor::ARP_SPICE_ID, 0.9f);
+    setParameter (p, BrindlewickAudioProcessor::ARP_GRID_LENGTH_ID, 13.0f); // 14 steps: the last two dimmed
+    BwkPattern::randomizePattern (p, p.getSharedRandom());
+    for (int s = 0; s < 16; s += 3)
+        p.liveGrid.setCcValue (s, 20 + s * 6);
+    p.transport.store (TransportState::forBlock (48000.0, 120.0, 0.0, true));
+    p.playingCell = 22;
+}
+
 bool render (const Variant& v, const juce::File& folder, const juce::File& scratch, float scale)
 {
     BrindlewickAudioProcessor::Options options;
@@ -64,6 +82,8 @@ bool render (const Variant& v, const juce::File& folder, const juce::File& scrat
     setParameter (processor, BrindlewickAudioProcessor::GLOBAL_THEME_ID, v.dark ? 1.0f : 0.0f);
     setParameter (processor, BrindlewickAudioProcessor::ARP_COMPLEX_ID, v.expanded ? 1.0f : 0.0f);
     playAChord (processor);
+    if (v.tab == 0)
+        fillGridAndPlay (processor);
 
     juce::String presetName;
     if (v.longNames)
@@ -86,6 +106,8 @@ bool render (const Variant& v, const juce::File& folder, const juce::File& scrat
         if (presetName.isNotEmpty() && view.getPresetBox().getItemText (i) == presetName)
             view.getPresetBox().setSelectedItemIndex (i, juce::dontSendNotification);
     view.timerCallback();
+    if (auto* arp = dynamic_cast<ArpTab*> (&view.getTabPage (0)); arp != nullptr && v.tab == 0)
+        arp->timerCallback();
 
     if (v.dialog == 1)
     {
