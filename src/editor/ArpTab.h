@@ -122,6 +122,8 @@ private:
     int laneNumber() const;
     float parameterValue (const char* parameterId) const;
     void layOut (juce::Component& c, const char* itemName, bool expanded);
+    juce::Rectangle<int> playheadColumnBounds (int step) const;
+    juce::Rectangle<int> haloBounds (int scene) const;
 
     BwkPattern::PatternClipboard clipboard;
 

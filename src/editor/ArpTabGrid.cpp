@@ -308,11 +308,13 @@ void ArpTab::sceneClicked (int scene)
 {
     if (scene == processor.currentSceneIndex)
         return;
+    // Reported first: the switch opens a feedback-quiet window for the parameter
+    // changes it causes, which would swallow the line if it came after.
+    showFeedback ("Scene " + juce::String (scene + 1), "action.scene");
     processor.selectScene (scene);
     refreshGateButtons();
     refreshCcLane();
     refreshSceneStrip();
-    showFeedback ("Scene " + juce::String (scene + 1), "action.scene");
 }
 
 void ArpTab::followClicked()

@@ -64,6 +64,23 @@ int ArpTab::playingSceneIndexForHalo() const
     return processor.playingSceneIndex();
 }
 
+// The areas the playing column and the halo cover; empty for none.
+juce::Rectangle<int> ArpTab::playheadColumnBounds (int step) const
+{
+    if (step < 0 || step >= kSteps)
+        return {};
+    const auto grid = ArpTabLayout::boundsFor ("gridArea", isExpanded());
+    const int pitch = ArpTabLayout::kCellPitch;
+    return { grid.x + step * pitch - 3, grid.y - 3, pitch + 6, grid.h + 6 };
+}
+
+juce::Rectangle<int> ArpTab::haloBounds (int scene) const
+{
+    if (scene < 0 || scene >= kScenes)
+        return {};
+    return sceneButtons[(size_t) scene]->getBounds().expanded (4);
+}
+
 //==============================================================================
 void ArpTab::timerCallback()
 {
@@ -90,12 +107,18 @@ void ArpTab::timerCallback()
         matches = follow || processor.currentSceneIndex == processor.playingSceneIndex();
     }
     const int halo = playingSceneIndexForHalo();
-    if (step != playheadStep || shown != playheadShown || matches != playheadMatchesScene || halo != haloScene)
+    if (step != playheadStep || shown != playheadShown || matches != playheadMatchesScene)
     {
-        repaint();
+        repaint (playheadColumnBounds (playheadStep));
+        repaint (playheadColumnBounds (step));
         playheadStep = step;
         playheadShown = shown;
         playheadMatchesScene = matches;
+    }
+    if (halo != haloScene)
+    {
+        repaint (haloBounds (haloScene));
+        repaint (haloBounds (halo));
         haloScene = halo;
     }
 
@@ -225,23 +248,20 @@ void ArpTab::paint (juce::Graphics& g)
         return;
 
     // The playing column, behind the cells; greyed when the grid shown is not the one playing.
-    const auto grid = ArpTabLayout::boundsFor ("gridArea", expanded);
     const int s = stepForLoopCell (processor.playingCell.load());
     if (s >= 0 && s < kSteps)
     {
         auto colour = t.accent;
         if (! followToggle.getToggleState() && processor.currentSceneIndex != processor.playingSceneIndex())
             colour = colour.withMultipliedSaturation (0.25f);
-        const int pitch = ArpTabLayout::kCellPitch;
         g.setColour (colour.withAlpha (0.35f));
-        g.fillRoundedRectangle ((float) (grid.x + s * pitch - 3), (float) (grid.y - 3), (float) (pitch + 6),
-                                (float) (grid.h + 6), 5.0f);
+        g.fillRoundedRectangle (playheadColumnBounds (s).toFloat(), 5.0f);
     }
 
     const int p = processor.playingSceneIndex();
     if (p >= 0 && p < kScenes)
     {
         g.setColour (t.accent.withAlpha (0.35f));
-        g.fillRoundedRectangle (sceneButtons[(size_t) p]->getBounds().toFloat().expanded (4.0f), 5.0f);
+        g.fillRoundedRectangle (haloBounds (p).toFloat(), 5.0f);
     }
 }

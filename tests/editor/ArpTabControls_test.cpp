@@ -223,6 +223,9 @@ TEST_F (ArpTabControls, SceneButtonsSelectAndLightTheirScene)
 {
     auto& t = tab();
     processor->liveGrid.setCell (4, 0, 1);
+    // The clock just past the start-up quiet window, so the one the switch opens is in force.
+    clock.counter = processor->feedbackQuietUntilMs.load();
+    juce::Thread::sleep (5);
     test::click (*t.sceneButtons[5]);
     EXPECT_EQ (processor->currentSceneIndex, 5);
     EXPECT_EQ (bar(), line ("Scene 6", "action.scene"));
@@ -239,6 +242,7 @@ TEST_F (ArpTabControls, SceneButtonsSelectAndLightTheirScene)
     EXPECT_EQ (cell (4, 0), 1) << "scene 1's grid is back";
     EXPECT_TRUE (t.gateButtons[4][0]->state == 1);
 
+    clock.advance (1000);
     test::click (t.followToggle);
     EXPECT_TRUE (processor->followScene.load());
     EXPECT_EQ (bar(), line ("Follow: On", "action.follow_scene"));

@@ -63,6 +63,8 @@ void fillGridAndPlay (BrindlewickAudioProcessor& p)
     setParameter (p, BrindlewickAudioProcessor::ARP_SPICE_ID, 0.9f);
     setParameter (p, BrindlewickAudioProcessor::ARP_GRID_LENGTH_ID, 13.0f); // 14 steps: the last two dimmed
     BwkPattern::randomizePattern (p, p.getSharedRandom());
+    for (int i = 0; i < 4; ++i)
+        BwkPattern::mutatePattern (p, p.getSharedRandom());
     for (int s = 0; s < 16; s += 3)
         p.liveGrid.setCcValue (s, 20 + s * 6);
     p.transport.store (TransportState::forBlock (48000.0, 120.0, 0.0, true));
