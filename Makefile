@@ -36,8 +36,13 @@ test: build
 		ctest --output-on-failure --parallel $(JOBS); \
 	fi
 
+# Under Xvfb when it is there, so the editor benchmark paints into a real window.
 bench: build
-	@$(BUILD_DIR)/bench/brindlewick-bench --benchmark_counters_tabular=true
+	@if command -v xvfb-run > /dev/null; then \
+		xvfb-run -a $(BUILD_DIR)/bench/brindlewick-bench --benchmark_counters_tabular=true; \
+	else \
+		$(BUILD_DIR)/bench/brindlewick-bench --benchmark_counters_tabular=true; \
+	fi
 
 # The long version of the no-hanging-notes soak (the test suite runs a short one).
 soak: build

@@ -182,4 +182,50 @@ TEST_F (LookAndFeel, DangerModeDrawsTheKnobInRed)
     knob.getProperties().set ("dangerMode", false);
     EXPECT_EQ (pixelsNear (paint (knob), red), 0);
 }
+TEST_F (LookAndFeel, ComboBoxesAreSquareOnlyInsidePropertyPanels)
+{
+    juce::Image rounded (juce::Image::ARGB, 120, 26, true);
+    juce::Image square (juce::Image::ARGB, 120, 26, true);
+    {
+        juce::ComboBox box;
+        box.setSize (120, 26);
+        juce::Graphics g (rounded);
+        lnf.drawComboBox (g, 120, 26, false, 0, 0, 0, 0, box);
+    }
+    {
+        struct Property : juce::ChoicePropertyComponent
+        {
+            Property()
+                : juce::ChoicePropertyComponent ("Choice")
+            {}
+            void setIndex (int) override {}
+            int getIndex() const override { return 0; }
+        } property;
+        juce::ComboBox box;
+        property.addAndMakeVisible (box);
+        box.setSize (120, 26);
+        juce::Graphics g (square);
+        lnf.drawComboBox (g, 120, 26, false, 0, 0, 0, 0, box);
+    }
+    EXPECT_LT (rounded.getPixelAt (0, 0).getAlpha(), 100) << "corner 6 leaves the corner pixel empty";
+    EXPECT_EQ (square.getPixelAt (0, 0).getAlpha(), 255);
+}
+
+TEST_F (LookAndFeel, TextFieldOutlineUsesItsColourAndVanishesWhenDisabled)
+{
+    juce::TextEditor field;
+    field.setSize (100, 28);
+    field.setColour (juce::TextEditor::outlineColourId, juce::Colours::red);
+    field.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::lime);
+
+    auto outlineAt = [this, &field] {
+        juce::Image image (juce::Image::ARGB, 100, 28, true);
+        juce::Graphics g (image);
+        lnf.drawTextEditorOutline (g, 100, 28, field);
+        return image.getPixelAt (50, 0);
+    };
+    EXPECT_EQ (outlineAt(), juce::Colours::red);
+    field.setEnabled (false);
+    EXPECT_EQ (outlineAt().getAlpha(), 0);
+}
 } // namespace
