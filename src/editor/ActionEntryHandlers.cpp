@@ -20,7 +20,7 @@ int roundHalfAway (double v) { return (int) std::round (v); }
 
 void ActionEntryRow::onPositionValue (double value)
 {
-    if (! ready)
+    if (! canEdit())
         return;
     marker().stepPos = roundHalfAway (value);
     pendingChange = true;
@@ -31,7 +31,7 @@ void ActionEntryRow::onPositionValue (double value)
 
 void ActionEntryRow::onAmountValue (double value)
 {
-    if (! ready)
+    if (! canEdit())
         return;
     auto& e = entry();
     e.transposeAmount = roundHalfAway (value);
@@ -55,7 +55,7 @@ void ActionEntryRow::onStepperReleased()
 
 void ActionEntryRow::onActionChanged()
 {
-    if (! ready)
+    if (! canEdit())
         return;
     auto& e = entry();
     e.action = juce::jlimit (0, 3, actionCombo.getSelectedId() - 1);
@@ -69,7 +69,7 @@ void ActionEntryRow::onActionChanged()
 
 void ActionEntryRow::onSceneTargetChanged()
 {
-    if (! ready)
+    if (! canEdit())
         return;
     auto& e = entry();
     e.sceneTarget = juce::jlimit (0, 16, sceneCombo.getSelectedId() - 1);
@@ -81,7 +81,7 @@ void ActionEntryRow::onSceneTargetChanged()
 
 void ActionEntryRow::onSceneContinueChanged()
 {
-    if (! ready)
+    if (! canEdit())
         return;
     auto& e = entry();
     e.sceneContinue = continueToggle.getToggleState();
@@ -91,7 +91,7 @@ void ActionEntryRow::onSceneContinueChanged()
 
 void ActionEntryRow::onDegreeChanged()
 {
-    if (! ready)
+    if (! canEdit())
         return;
     auto& e = entry();
     e.transposeAmount = juce::jlimit (0, degreeCount() - 1, degreeCombo.getSelectedId() - 1);
@@ -101,7 +101,7 @@ void ActionEntryRow::onDegreeChanged()
 
 void ActionEntryRow::onParamKindChanged()
 {
-    if (! ready)
+    if (! canEdit())
         return;
     auto& e = entry();
     e.paramKind = juce::jlimit (0, BwkMarkers::kNumParamKinds - 1, kindCombo.getSelectedId() - 1);
@@ -112,7 +112,7 @@ void ActionEntryRow::onParamKindChanged()
 
 void ActionEntryRow::onParamValueChanged()
 {
-    if (! ready)
+    if (! canEdit())
         return;
     auto& e = entry();
     e.paramValue = juce::jlimit (0, juce::jmax (0, valueCombo.getNumItems() - 1), valueCombo.getSelectedId() - 1);
@@ -122,7 +122,7 @@ void ActionEntryRow::onParamValueChanged()
 
 void ActionEntryRow::onTransposeUnitChanged()
 {
-    if (! ready)
+    if (! canEdit())
         return;
     auto& e = entry();
     e.transposeUnit = juce::jlimit (0, 1, unitCombo.getSelectedId() - 1);
@@ -133,7 +133,7 @@ void ActionEntryRow::onTransposeUnitChanged()
 
 void ActionEntryRow::onRemoveEntryClicked()
 {
-    if (! ready || isFirst)
+    if (! canEdit() || isFirst)
         return;
     auto& actions = marker().actions;
     if (entryIndex <= 0 || entryIndex >= (int) actions.size())
@@ -145,7 +145,7 @@ void ActionEntryRow::onRemoveEntryClicked()
 
 void ActionEntryRow::onAddEntryClicked()
 {
-    if (! ready)
+    if (! canEdit())
         return;
     auto& actions = marker().actions;
     if ((int) actions.size() >= kMaxEntries)
@@ -168,7 +168,7 @@ void ActionEntryRow::onAddEntryClicked()
 
 void ActionEntryRow::onDeleteMarkerClicked()
 {
-    if (! ready)
+    if (! canEdit())
         return;
     if (slot == 0)
     {

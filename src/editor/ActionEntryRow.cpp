@@ -80,6 +80,11 @@ int ActionEntryRow::degreeCount() const
     return juce::jmax (1, ArpeggiatorProcessor::numUniqueScaleDegrees (owner.getScaleIndex()));
 }
 
+bool ActionEntryRow::canEdit()
+{
+    return ready && processor.markers[slot].active && entryIndex < (int) processor.markers[slot].actions.size();
+}
+
 void ActionEntryRow::say (const juce::String& message, const juce::String& helpKey) { editor.showFeedback (message, helpKey); }
 
 void ActionEntryRow::finishEdit() { owner.notifyMarkersChanged(); }

@@ -55,6 +55,9 @@ private:
     int displayNumber() const;
     int degreeCount() const;
     void say (const juce::String& message, const juce::String& helpKey);
+    // Ready, and the entry still exists: a load may have replaced the markers
+    // since the rows were built (the roll's timer rebuilds them within 50 ms).
+    bool canEdit();
     void finishEdit(); // the editor's markers-changed callback: rebuilds every row, this one included
     void onPositionValue (double value);
     void onAmountValue (double value);

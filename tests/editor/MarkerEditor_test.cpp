@@ -342,3 +342,20 @@ TEST_F (MarkerEditorTest, ParamValuesComeFromTheMarkersScene)
     EXPECT_EQ (paramValueFromScene (*processor, processor->currentSceneIndex, (int) K::chordType), 6);
 }
 } // namespace
+
+namespace
+{
+TEST_F (MarkerEditorTest, RowsLeftOverFromBeforeALoadChangeNothing)
+{
+    place ({ 16 });
+    test::click (row (1).plusButton);
+    auto& stale = row (1, 1);
+    // A preset load replaces the markers; the rows wait for the roll's next tick.
+    processor->markers = BwkMarkers::MarkerCollection {};
+    const auto loaded = processor->markers;
+    stale.onRemoveEntryClicked();
+    stale.onParamKindChanged();
+    stale.onAddEntryClicked();
+    EXPECT_EQ (processor->markers, loaded);
+}
+} // namespace
