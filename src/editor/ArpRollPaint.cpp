@@ -62,7 +62,6 @@ void ArpRollView::paintPanel (juce::Graphics& g)
     if (lanes.isEmpty())
         return;
     const int p = panelStart();
-    const int cells = displayLoopCells();
     const float sw = lanes.getWidth() / (float) Metrics::stepsPerPanel;
     const float rh = lanes.getHeight() / 12.0f;
 
@@ -80,7 +79,7 @@ void ArpRollView::paintPanel (juce::Graphics& g)
     }
 
     // Bar and beat lines up to the visible end.
-    const int visibleEnd = arrangerActive ? Metrics::stepsPerPanel : juce::jlimit (0, Metrics::stepsPerPanel, cells - p);
+    const int visibleEnd = visibleSteps();
     for (int s = 0; s <= visibleEnd; s += 4)
     {
         const bool bar = s % 16 == 0;
@@ -135,7 +134,7 @@ void ArpRollView::paintBarNumbers (juce::Graphics& g)
     g.setColour (theme.text.withAlpha (0.6f));
     for (int b = 0; b < 4; ++b)
     {
-        if (! arrangerActive && panelStart() + 16 * b >= cells)
+        if (panelStart() + 16 * b >= cells)
             continue;
         const juce::Rectangle<float> span ((float) layout.barNumbers.getX() + (float) b * barWidth + 3.0f, (float) layout.barNumbers.getY(),
                                            barWidth - 3.0f, (float) layout.barNumbers.getHeight());

@@ -121,6 +121,10 @@ public:
     int displayLoopCells() const;
     int displayActivePanels() const;
 
+    // Steps of the shown panel that lie inside the loop (0..64): lines, notes and
+    // the playhead stop at the loop end, with the arranger on or off.
+    int visibleSteps() const noexcept { return juce::jlimit (0, Metrics::stepsPerPanel, displayLoopCells() - panelStart()); }
+
     int getActivePanel() const noexcept { return activePanel; }
     int getLengthBars() const noexcept { return lengthBars; }
     int getLaneRoot() const noexcept { return laneRoot; }

@@ -167,6 +167,7 @@ TEST_F (ArrangerRoll, ShortLoopsLimitPanelsAndClicks)
 
     test::pick (roll().getPanelBox(), 2);
     EXPECT_EQ (roll().getActivePanel(), 1);
+    EXPECT_EQ (roll().visibleSteps(), 32) << "only bars 5 and 6 are drawn";
     press (stepPoint (40)); // bar 8: beyond the loop
     EXPECT_EQ (activeCount(), 1);
     press (stepPoint (20));
