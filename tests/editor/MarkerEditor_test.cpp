@@ -359,3 +359,23 @@ TEST_F (MarkerEditorTest, RowsLeftOverFromBeforeALoadChangeNothing)
     EXPECT_EQ (processor->markers, loaded);
 }
 } // namespace
+
+namespace
+{
+TEST_F (MarkerEditorTest, ALoadSeenByTheRollsTimerRebuildsTheRows)
+{
+    ASSERT_EQ (markers().getNumRows(), 1);
+    processor->markers[4].active = true;
+    processor->markers[4].stepPos = 24;
+    tab->getRoll().timerCallback();
+    EXPECT_EQ (markers().getNumRows(), 1) << "no revision change, no rebuild";
+    ++processor->markersRevision;
+    tab->getRoll().timerCallback();
+    ASSERT_EQ (markers().getNumRows(), 2);
+    EXPECT_EQ (row (1).positionStepper.getDisplayedText(), "2.9");
+
+    setParameter (P::ARP_LENGTH_ID, 0.0f); // 1 bar: the marker at bar 2 leaves the list
+    EXPECT_EQ (markers().getNumRows(), 1);
+    EXPECT_EQ (markers().loopSteps(), 16);
+}
+} // namespace
