@@ -1,6 +1,7 @@
 #include "editor/SettingsTab.h"
 
 #include "editor/BwkTheme.h"
+#include "editor/HelpTable.h"
 #include "editor/JuceCompat.h"
 #include "editor/PluginEditor.h"
 #include "editor/SettingsTabLayout.h"
@@ -15,6 +16,14 @@ namespace
 using P = BrindlewickAudioProcessor;
 
 juce::String onOff (bool on) { return on ? "On" : "Off"; }
+
+// Title and help for screen readers, from the help table the feedback line uses.
+void describe (juce::Component& c, const juce::String& title, const juce::String& helpKey)
+{
+    c.setTitle (title);
+    c.setDescription (title);
+    c.setHelpText (BwkHelp::helpFor (helpKey));
+}
 } // namespace
 
 SettingsTab::SettingsTab (BrindlewickAudioProcessor& p, BrindlewickAudioProcessorEditor& e)
@@ -47,6 +56,7 @@ SettingsTab::SettingsTab (BrindlewickAudioProcessor& p, BrindlewickAudioProcesso
     }
 
     themeButton.onClick = [this] { cycleTheme(); };
+    describe (themeButton, "Theme", "theme");
     addAndMakeVisible (themeButton);
 
     if (autoplayVisible)
@@ -66,7 +76,7 @@ SettingsTab::SettingsTab (BrindlewickAudioProcessor& p, BrindlewickAudioProcesso
             processor.setInternalBpm (bpm);
             report ("Tempo: " + juce::String ((int) bpm) + " BPM", "tempo");
         };
-        tempoStepper.setTitle ("Tempo");
+        describe (tempoStepper, "Tempo", "tempo");
         addAndMakeVisible (tempoStepper);
     }
 
@@ -79,7 +89,7 @@ SettingsTab::SettingsTab (BrindlewickAudioProcessor& p, BrindlewickAudioProcesso
         processor.panicRequested = true;
         report ("Panic", "action.panic");
     };
-    panicButton.setTitle ("Panic");
+    describe (panicButton, "Panic", "action.panic");
     addAndMakeVisible (panicButton);
 
     setUpChoice (velocityBox, P::GLOBAL_VELOCITY_MODE_ID, "Velocity", "velocitymode", velocityAttachment);
@@ -110,7 +120,7 @@ SettingsTab::SettingsTab (BrindlewickAudioProcessor& p, BrindlewickAudioProcesso
     setUpLabel (manualPathLabel, manual.existsAsFile() ? manual.getFullPathName()
                                                        : juce::String ("Manual not found: it is installed beside the application as ") + kManualFolder + "/manual.md");
     setUpLabel (versionLabel, juce::String ("Version: ") + BWK_VERSION_STRING);
-    setUpLabel (hintLabel, "Hover or change any control: the line at the bottom of the window explains it.");
+    setUpLabel (hintLabel, "Change any control and the line at the bottom of the window explains it.");
     for (auto* l : { &infoHeading, &manualPathLabel, &versionLabel, &hintLabel })
     {
         l->setJustificationType (juce::Justification::centredLeft);
@@ -137,7 +147,7 @@ void SettingsTab::setUpLabel (juce::Label& label, const juce::String& text)
 void SettingsTab::setUpToggle (juce::ToggleButton& toggle, const char* parameterId, const juce::String& name,
                                const char* helpKey, std::unique_ptr<ButtonAttachment>& attachment)
 {
-    toggle.setTitle (name);
+    describe (toggle, name, helpKey);
     addAndMakeVisible (toggle);
     attachment = std::make_unique<ButtonAttachment> (processor.parameters, parameterId, toggle);
     toggle.onClick = [this, &toggle, name, helpKey] {
@@ -151,7 +161,7 @@ void SettingsTab::setUpChoice (juce::ComboBox& box, const char* parameterId, con
 {
     if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (processor.parameters.getParameter (parameterId)))
         box.addItemList (choice->choices, 1);
-    box.setTitle (name);
+    describe (box, name, helpKey);
     addAndMakeVisible (box);
     attachment = std::make_unique<ComboBoxAttachment> (processor.parameters, parameterId, box);
     box.onChange = [this, &box, name, helpKey] {
@@ -167,7 +177,7 @@ void SettingsTab::setUpKnob (juce::Slider& knob, const char* parameterId, const 
     knob.setRotaryParameters (juce::MathConstants<float>::pi * 1.2f, juce::MathConstants<float>::pi * 2.8f, true);
     knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     knob.setTextValueSuffix (suffix);
-    knob.setTitle (name);
+    describe (knob, name, helpKey);
     addAndMakeVisible (knob);
     attachment = std::make_unique<SliderAttachment> (processor.parameters, parameterId, knob);
     knob.setNumDecimalPlacesToDisplay (decimals);

@@ -92,6 +92,31 @@ TEST_F (SettingsPage, EveryControlWritesItsParameterAndReportsWithItsHelpKey)
     }
 }
 
+TEST_F (SettingsPage, ScreenReadersHearEachControlsNameAndHelp)
+{
+    openPage (juce::AudioProcessor::wrapperType_Standalone);
+    const std::pair<const char*, const char*> controls[] {
+        { "themeButton", "theme" },
+        { "tempoStepper", "tempo" },
+        { "midiChannelBox", "midichannel" },
+        { "latchToggle", "latch" },
+        { "panicButton", "action.panic" },
+        { "velocityBox", "velocitymode" },
+        { "transposeBox", "globaltranspose" },
+        { "expandedToggle", "arpcomplex" },
+        { "synthToggle", "synthenabled" },
+        { "cutoffKnob", "synthcutoff" },
+        { "spaceKnob", "synthspace" },
+    };
+    for (const auto& [name, key] : controls)
+    {
+        auto* c = page->componentFor (name);
+        ASSERT_NE (c, nullptr) << name;
+        EXPECT_TRUE (c->getTitle().isNotEmpty()) << name;
+        EXPECT_EQ (c->getHelpText(), BwkHelp::helpFor (key)) << name;
+    }
+}
+
 TEST_F (SettingsPage, ControlsFollowTheirParametersWhenChangedElsewhere)
 {
     openPage();
