@@ -7,6 +7,7 @@ MidiOnlyClock::MidiOnlyClock (juce::AudioProcessor& p, juce::AudioDeviceManager&
 {
     devices.addAudioCallback (this);
     audioRunning = devices.getCurrentAudioDevice() != nullptr;
+    input.reset (kSampleRate); // before the first message can arrive
     devices.addMidiInputDeviceCallback ({}, &input);
     devices.addChangeListener (this);
     restart();
