@@ -199,6 +199,7 @@ int main (int argc, char** argv)
     {
         const juce::String theme = dark ? "-dark" : "-light";
         variants.push_back ({ "standalone" + theme, dark, false, true, 0, 0 });
+        variants.push_back ({ "settings-standalone" + theme, dark, false, true, 2, 0 });
         variants.push_back ({ "dialog-save" + theme, dark, false, false, 0, 1 });
         variants.push_back ({ "dialog-delete" + theme, dark, false, false, 0, 2 });
     }
