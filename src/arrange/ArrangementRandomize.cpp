@@ -3,7 +3,7 @@
 #include "arrange/Progressions.h"
 #include "arrange/SceneRandomize.h"
 #include "arrange/Structures.h"
-#include "processor/PluginProcessor.h"
+#include "processor/ParameterIDs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@ namespace BwkArrangement
 {
 namespace
 {
-using P = BrindlewickAudioProcessor;
+using P = ParameterIDs;
 using BwkMarkers::ActionEntry;
 using BwkMarkers::ArpMarker;
 using BwkMarkers::MarkerCollection;

@@ -1,6 +1,6 @@
 #include "render/OfflineHost.h"
 
-#include "arrange/ProcessorCommands.h"
+#include "processor/ProcessorCommands.h"
 #include "processor/PluginProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
