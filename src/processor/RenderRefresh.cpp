@@ -71,7 +71,10 @@ void BrindlewickAudioProcessor::renderTimelineIfNeeded()
     // only loops with a free-rate scene in them do.
     if (std::abs (bpm - renderedBpm) > 0.01)
     {
-        if (intValue (ARP_RATE_ID) == kFreeRateIndex)
+        const auto forced = sceneOverride.load();
+        const bool forcedSceneIsFree = forced >= 0 && forced < kNumScenes && forced != currentSceneIndex && scenes[(size_t) forced].rate == kFreeRateIndex;
+
+        if (intValue (ARP_RATE_ID) == kFreeRateIndex || forcedSceneIsFree)
             render = true;
         else if (boolValue (ARP_ARRANGER_ENABLED_ID))
             render = due || std::any_of (scenes.begin(), scenes.end(),
