@@ -155,7 +155,7 @@ public:
     std::atomic<int32_t> sceneRevision { 0 };
     std::atomic<int32_t> markersRevision { 0 };
     std::atomic<bool> standalonePlay { false };
-    int32_t autoplayNote = -1;
+    std::atomic<int32_t> autoplayNote { -1 }; // written by the audio thread, read by the render capture
     bool wasStandalonePlaying = false;
     double freePhase = 0.0;
     int32_t freeStepIndex = 0;

@@ -49,12 +49,18 @@ BwkTimeline::RenderInputs BrindlewickAudioProcessor::captureRenderInputs (bool f
     // With autoplay and no keys, the loop is rendered for the root the block
     // pipeline injects.
     const bool autoplay = forceAutoplay || (isStandaloneWrapper() ? standalonePlay.load() : boolValue (GLOBAL_AUTOPLAY_ID));
+    const auto injected = autoplayNote.load();
+    const bool onlyAutoplayHeld = in.heldNotes.size() == 1 && injected >= 0 && in.heldNotes[0] == injected;
     if (autoplay && in.heldNotes.empty())
     {
         const int rootIndex = intValue (GLOBAL_ROOT_ID);
         in.heldNotes = { rootIndex > 0 ? 59 + rootIndex : 60 };
         in.heldVelocities = { 100 };
     }
+
+    // Autoplay follows the roots of the arranger's markers: each segment is
+    // rendered with its own root's note, so its first step is right at once.
+    in.autoplayFollowsRoot = autoplay && boolValue (ARP_TAB_ENABLED_ID) && (onlyAutoplayHeld || held.notes.empty());
 
     return in;
 }
@@ -94,6 +100,7 @@ void BrindlewickAudioProcessor::renderTimelineIfNeeded()
     if (rootPreviewEnabled.load())
     {
         inputs.heldNotes = { 60 + std::max (inputs.root, 0) };
+        inputs.autoplayFollowsRoot = false;
         inputs.live.inputEnabled = true;
         previewTimeline.render (engine, inputs);
     }
