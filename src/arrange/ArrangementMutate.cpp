@@ -111,7 +111,7 @@ void addSceneMoves (std::vector<Move>& moves, Sections& sections, BwkCommands::H
                               const int i = random.nextInt (count);
                               const int target = sections.target (i);
                               const int source = target == BwkMarkers::kSelectedSceneTarget ? selected : target;
-                              host.deriveSceneVariation (source, freeScene);
+                              host.deriveSceneVariation (source, freeScene, random);
                               sections.target (i) = freeScene;
                           } });
     }

@@ -107,7 +107,8 @@ public:
 
     // Bulk scene changes of the arranger's generators (message thread).
     void seedRandomizedScenes (const std::vector<SceneSnapshot>& list);
-    void deriveSceneVariation (int source, int target);
+    void deriveSceneVariation (int source, int target, juce::Random& random);
+    void deriveSceneVariation (int source, int target) { deriveSceneVariation (source, target, getSharedRandom()); }
 
     // Message thread: renders the loop when something it depends on changed.
     void renderTimelineIfNeeded();
