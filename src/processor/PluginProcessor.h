@@ -73,6 +73,9 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    // 30 Hz on the message thread: serves the host's Randomize and Mutate
+    // triggers (unless an editor does), then renders when something changed.
     void timerCallback() override;
     void handleAsyncUpdate() override;
 
@@ -151,6 +154,10 @@ public:
     std::atomic<bool> panicRequested { false };
     std::atomic<bool> randomizeRequested { false };
     std::atomic<bool> mutateRequested { false };
+    // Set while an editor is open that serves the trigger requests itself;
+    // otherwise the processor's timer runs each request once and sets the
+    // trigger parameter back to off.
+    std::atomic<bool> editorServesTriggers { false };
     float lastRandomizeValue = 0.0f;
     float lastMutateValue = 0.0f;
     std::atomic<int32_t> sceneRevision { 0 };
@@ -173,6 +180,8 @@ public:
     PresetManager presets;
 
 private:
+    void serveTriggerRequests();
+
     // Steps of processBlock that belong to the note paths and the audition synth.
     void buildLiveState() noexcept;
     void applyAutoplay (juce::MidiBuffer& midi) noexcept;

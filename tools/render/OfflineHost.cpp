@@ -65,13 +65,10 @@ void OfflineHost::processBlock (juce::MidiBuffer& midi, juce::int64 blockStart, 
 
     midi.clear();
 
-    // In place of the message thread: serve the randomise and mutate triggers the
-    // way the Arp tab does, then refresh the loop.
+    // In place of the message thread: the processor's timer serves the randomise
+    // and mutate triggers, then refreshes the loop.
     if (auto* brindlewick = dynamic_cast<BrindlewickAudioProcessor*> (&processor))
-    {
-        BwkPattern::serviceTriggerRequests (*brindlewick, brindlewick->getSharedRandom());
-        brindlewick->renderTimelineIfNeeded();
-    }
+        brindlewick->timerCallback();
 }
 
 void OfflineHost::run()
