@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "arrange/ArpMarkers.h"
+#include "engine/ArpPitchMath.h"
 #include "engine/ArpTimeline.h"
 #include "engine/ArpeggiatorProcessor.h"
 #include "engine/HeldNotesTracker.h"
@@ -129,6 +130,9 @@ public:
     float rawValue (const char* id) const noexcept;
     int intValue (const char* id) const noexcept { return (int) rawValue (id); }
     bool boolValue (const char* id) const noexcept { return rawValue (id) > 0.5f; }
+
+    // The global transpose in semitones, the one formula every path uses.
+    int transposeSemitones() const noexcept { return BwkPitch::transposeSemitones (intValue (GLOBAL_TRANSPOSE_ID)); }
 
     std::atomic<int32_t> sceneOverride { -1 };
     std::atomic<int32_t> renderedHeldGeneration { -1 };

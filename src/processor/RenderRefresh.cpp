@@ -33,7 +33,7 @@ BwkTimeline::RenderInputs BrindlewickAudioProcessor::captureRenderInputs (bool f
     in.heldVelocities = held.velocities;
 
     in.useHeldVelocity = intValue (GLOBAL_VELOCITY_MODE_ID) == 0;
-    in.globalTranspose = (2 - juce::jlimit (0, 4, intValue (GLOBAL_TRANSPOSE_ID))) * 12;
+    in.globalTranspose = transposeSemitones();
     in.ccLane = liveGrid.loadCcLane();
 
     const int laneNumber = std::min (intValue (ARP_CC_LANE_NUMBER_ID), 127);
