@@ -1,25 +1,12 @@
 #include "engine/ArpTimeline.h"
 #include "engine/ArpeggiatorProcessor.h"
+#include "engine/EmissionTiming.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
 
-namespace
-{
-// Rounded to the nearest integer, halves away from zero.
-int nearest (double x) noexcept { return (int) std::round (x); }
-
-int clampChannel (int channel) noexcept { return std::clamp (channel, 1, 16); }
-
-// Order of messages at the same sample: offs of notes that started earlier, then
-// note-ons, then offs of notes that started on that very sample (a note that ends
-// where it begins must still start before it stops), then controllers.
-constexpr int kOrderNoteOff = 0;
-constexpr int kOrderNoteOn = 1;
-constexpr int kOrderOwnNoteOff = 2;
-constexpr int kOrderController = 3;
-} // namespace
+using namespace BwkEmission;
 
 ArpeggiatorProcessor::ArpeggiatorProcessor()
 {
@@ -90,60 +77,133 @@ double ArpeggiatorProcessor::swungPosition (const BwkTimeline::Buffer& buffer, d
     return even ? c + f * (1.0 + w / 2.0) : c + w / 2.0 + f * (1.0 - w / 2.0);
 }
 
-int ArpeggiatorProcessor::sendDueOffs (double from, double to, double offset, double samplesPerStep, float swing,
-                                       const BwkTimeline::Buffer& buffer, int numSamples, int channel) noexcept
+namespace
 {
-    int sent = 0;
-    for (size_t i = 0; i < pendingOffs.size();)
+int sampleInBlock (double x, double startStep, double samplesPerStep, int numSamples) noexcept
+{
+    return clampToBlock (roundedSample (x, startStep, samplesPerStep), numSamples);
+}
+
+// The swung position of x, a position since the transport origin: the loop's own
+// swing pattern, repeated every pass.
+double swungAbsolute (const BwkTimeline::Buffer& buffer, double x, double loopLength, float swing) noexcept
+{
+    const double base = loopLength * std::floor (x / loopLength);
+    return base + ArpeggiatorProcessor::swungPosition (buffer, x - base, swing);
+}
+} // namespace
+
+bool ArpeggiatorProcessor::queueNoteOn (int sample, int note, int velocity, int channel) noexcept
+{
+    // Two rows asking for the same key on the same sample strike it once.
+    const auto status = (uint8_t) (0x90 | (channel - 1));
+    for (const auto& m : queued)
+        if (m.sample == sample && m.bytes[0] == status && m.bytes[1] == (uint8_t) note)
+            return false;
+
+    queue (sample, kOrderNoteOn, status, note, velocity);
+    soundingNotes.push_back (note);
+    return true;
+}
+
+void ArpeggiatorProcessor::queueNoteOff (int sample, int onSample, int note, int channel) noexcept
+{
+    queue (sample, onSample == sample ? kOrderOwnNoteOff : kOrderNoteOff, (uint8_t) (0x80 | (channel - 1)), note, 0);
+    removeSounding (note);
+}
+
+void ArpeggiatorProcessor::sendAllPendingOffsNow (int channel) noexcept
+{
+    for (const auto& off : pendingOffs)
+        queueNoteOff (0, -1, off.note, channel);
+    pendingOffs.clear();
+}
+
+void ArpeggiatorProcessor::catchUpChordStart (const BwkTimeline::Buffer& buffer, double startStep, double anchorStep,
+                                              double from, float swing, int channel) noexcept
+{
+    // Notes of the loop that began between the anchor and this block and would
+    // still be sounding now start at once, at the block start.
+    const double L = std::max (buffer.lengthSteps, 1);
+    const double earliest = startStep - std::min (L, startStep - anchorStep);
+
+    for (const auto& e : buffer.events)
     {
-        const auto t = swungPosition (buffer, pendingOffs[i].step, swing) * samplesPerStep;
-        if (from <= t && t < to)
-        {
-            const auto note = pendingOffs[i].note;
-            const auto sample = std::clamp (nearest (t - from + offset), 0, numSamples - 1);
-            queue (sample, pendingOffs[i].onSample == sample ? kOrderOwnNoteOff : kOrderNoteOff,
-                   (uint8_t) (0x80 | (channel - 1)), note, 0);
-            removeSounding (note);
-            pendingOffs.erase (pendingOffs.begin() + (std::ptrdiff_t) i);
-            ++sent;
-        }
-        else
-        {
-            ++i;
-        }
+        const double k = e.startStep + L * std::ceil ((earliest - e.startStep) / L);
+        const double onAt = swungAbsolute (buffer, k, L, swing);
+        if (earliest <= k && onAt < from && swungAbsolute (buffer, k + e.length, L, swing) > startStep && queueNoteOn (0, e.note, e.velocity, channel))
+            pendingOffs.push_back ({ k + e.length, e.note, 0 });
     }
-    return sent;
 }
 
 void ArpeggiatorProcessor::emitFromTimeline (const BwkTimeline::Buffer& buffer, double startStep, double endStep,
                                              double anchorStep, double samplesPerStep, float swing, int numSamples,
                                              int channel, bool notesHeld, juce::MidiBuffer& midi) noexcept
 {
-    if (numSamples <= 0 || samplesPerStep <= 0.0)
+    if (numSamples <= 0 || samplesPerStep <= 0.0 || ! std::isfinite (startStep) || ! std::isfinite (samplesPerStep))
         return;
+
+    channel = clampChannel (channel);
+    const auto s = std::clamp (swing, 0.0f, 1.0f);
+    const double L = std::max (buffer.lengthSteps, 1);
 
     // Notes started in earlier blocks: their offs come before any note-on.
     for (auto& off : pendingOffs)
         off.onSample = -1;
 
-    channel = clampChannel (channel);
-    const uint8_t noteOnStatus = (uint8_t) (0x90 | (channel - 1));
-    const uint8_t noteOffStatus = (uint8_t) (0x80 | (channel - 1));
-    const double L = std::max (buffer.lengthSteps, 1);
+    // A block that continues the last one takes over exactly where it stopped; a
+    // loop or a jump of the host ends every note at once and starts afresh here.
+    // Hosts that ramp the tempo inside a block land a little off the prediction.
+    const double tolerance = std::max (0.02, 2.0 / samplesPerStep);
+    const bool continues = synced.active && std::abs (startStep - synced.endStep) <= tolerance;
+    if (synced.active && ! continues)
+        sendAllPendingOffsNow (channel);
 
-    auto wrapIntoLoop = [L] (double step) {
-        while (step >= L)
-            step -= L;
-        return step;
-    };
+    const double from = continues ? synced.nextFrom : startStep - (0.5 - kTieGuard) / samplesPerStep;
+    const double to = startStep + (numSamples - 0.5 + kTieGuard) / samplesPerStep;
 
-    // Offs left over from a longer loop go out at once.
+    if (notesHeld && startStep > anchorStep && ! buffer.events.empty())
+        catchUpChordStart (buffer, startStep, anchorStep, from, s, channel);
+
+    // Every pass of the loop that overlaps the block; a long block over a short loop
+    // holds several.
+    for (auto pass = (long long) std::floor (from / L); pass <= (long long) std::floor (to / L); ++pass)
+    {
+        const double base = (double) pass * L;
+
+        if (notesHeld)
+        {
+            for (const auto& e : buffer.events)
+            {
+                const double t = base + swungPosition (buffer, e.startStep, s);
+                if (from <= t && t < to)
+                {
+                    const int sample = sampleInBlock (t, startStep, samplesPerStep, numSamples);
+                    if (queueNoteOn (sample, e.note, e.velocity, channel))
+                        pendingOffs.push_back ({ base + e.startStep + e.length, e.note, sample });
+                }
+            }
+        }
+
+        for (const auto& c : buffer.ccEvents)
+        {
+            const double t = base + swungPosition (buffer, c.time, s);
+            if (from <= t && t < to)
+                queue (sampleInBlock (t, startStep, samplesPerStep, numSamples), kOrderController,
+                       (uint8_t) (0xb0 | (channel - 1)), std::clamp ((int) c.controller, 0, 127),
+                       std::min ((int) c.value, 127));
+        }
+    }
+
+    // Offs that fall due in this block, including those of notes it started; one
+    // that is overdue (the tempo rose) goes out at once.
     for (size_t i = 0; i < pendingOffs.size();)
     {
-        if (pendingOffs[i].step >= L)
+        const auto& off = pendingOffs[i];
+        const double t = swungAbsolute (buffer, off.step, L, s);
+        if (t < to)
         {
-            queue (0, kOrderNoteOff, noteOffStatus, pendingOffs[i].note, 0);
-            removeSounding (pendingOffs[i].note);
+            queueNoteOff (sampleInBlock (t, startStep, samplesPerStep, numSamples), off.onSample, off.note, channel);
             pendingOffs.erase (pendingOffs.begin() + (std::ptrdiff_t) i);
         }
         else
@@ -152,145 +212,8 @@ void ArpeggiatorProcessor::emitFromTimeline (const BwkTimeline::Buffer& buffer, 
         }
     }
 
-    // A chord struck just before this block: notes that would already be sounding
-    // since the anchor start now, at the block start.
-    if (notesHeld && startStep > anchorStep)
-    {
-        const double from = startStep - std::min (L, startStep - anchorStep);
-        for (const auto& e : buffer.events)
-        {
-            const double k = e.startStep + L * std::ceil ((from - e.startStep) / L);
-            if (from <= k && k < startStep && k + e.length > startStep)
-            {
-                queue (0, kOrderNoteOn, noteOnStatus, e.note, e.velocity);
-                soundingNotes.push_back (e.note);
-                pendingOffs.push_back ({ wrapIntoLoop (k + e.length), e.note, 0 });
-            }
-        }
-    }
-
-    const auto s = std::clamp (swing, 0.0f, 1.0f);
-    const double span = L * samplesPerStep;
-    double p = std::fmod (startStep * samplesPerStep, span);
-    if (p < 0.0)
-        p += span;
-    const double q = p + (endStep - startStep) * samplesPerStep;
-
-    struct Range
-    {
-        double from, to, offset;
-    };
-    const Range ranges[2] { { p, std::min (q, span), 0.0 }, { 0.0, q - span, span - p } };
-    const int numRanges = q <= span ? 1 : 2;
-
-    for (int r = 0; r < numRanges; ++r)
-    {
-        const auto& range = ranges[r];
-
-        sendDueOffs (range.from, range.to, range.offset, samplesPerStep, s, buffer, numSamples, channel);
-
-        if (notesHeld)
-        {
-            for (const auto& e : buffer.events)
-            {
-                const auto t = swungPosition (buffer, e.startStep, s) * samplesPerStep;
-                if (range.from <= t && t < range.to)
-                {
-                    const auto sample = std::clamp (nearest (t - range.from + range.offset), 0, numSamples - 1);
-                    queue (sample, kOrderNoteOn, noteOnStatus, e.note, e.velocity);
-                    soundingNotes.push_back (e.note);
-                    pendingOffs.push_back ({ wrapIntoLoop (e.startStep + e.length), e.note, sample });
-                }
-            }
-        }
-
-        for (const auto& c : buffer.ccEvents)
-        {
-            const auto t = swungPosition (buffer, c.time, s) * samplesPerStep;
-            if (range.from <= t && t < range.to)
-                queue (std::clamp (nearest (t - range.from + range.offset), 0, numSamples - 1), kOrderController,
-                       (uint8_t) (0xb0 | (channel - 1)), std::clamp ((int) c.controller, 0, 127),
-                       std::min ((int) c.value, 127));
-        }
-
-        // Notes that start and end within this range stop in this block.
-        sendDueOffs (range.from, range.to, range.offset, samplesPerStep, s, buffer, numSamples, channel);
-    }
-
+    synced = { true, endStep, to };
     flushQueue (midi);
-}
-
-void ArpeggiatorProcessor::sendDueFreeOffs (double old, double phase, double hz, double sampleRate, int numSamples,
-                                            int channel) noexcept
-{
-    for (size_t i = 0; i < freeRatePendingOffs.size();)
-    {
-        const auto& off = freeRatePendingOffs[i];
-        if (old <= off.time && off.time < phase)
-        {
-            const auto sample = std::clamp (nearest ((off.time - old) / hz * sampleRate), 0, numSamples - 1);
-            queue (sample, off.onSample == sample ? kOrderOwnNoteOff : kOrderNoteOff, (uint8_t) (0x80 | (channel - 1)),
-                   off.note, 0);
-            removeSounding (off.note);
-            freeRatePendingOffs.erase (freeRatePendingOffs.begin() + (std::ptrdiff_t) i);
-        }
-        else
-        {
-            ++i;
-        }
-    }
-}
-
-void ArpeggiatorProcessor::processFreeRateBlock (const BwkTimeline::Buffer& buffer, double& phase, int& onsetIndex,
-                                                 double hz, float gate, int numSamples, double sampleRate,
-                                                 int channel, juce::MidiBuffer& midi) noexcept
-{
-    if (numSamples <= 0 || hz <= 0.0 || sampleRate <= 0.0)
-        return;
-
-    channel = clampChannel (channel);
-    for (auto& off : freeRatePendingOffs)
-        off.onSample = -1;
-
-    const double old = phase;
-    phase = old + numSamples * hz / sampleRate;
-    const int groups = std::max (buffer.onsetCount, 1);
-
-    sendDueFreeOffs (old, phase, hz, sampleRate, numSamples, channel);
-
-    for (auto i = (long long) std::floor (old) + 1; i <= (long long) std::floor (phase); ++i)
-    {
-        const int sample = std::clamp (nearest (((double) i - old) / hz * sampleRate), 0, numSamples - 1);
-        queueFreeRateStep (buffer, onsetIndex, sample, gate, (double) i, channel);
-        onsetIndex = (onsetIndex + 1) % groups;
-    }
-
-    // A gate that ends within the block of its note-on ends here: the phase only grows.
-    sendDueFreeOffs (old, phase, hz, sampleRate, numSamples, channel);
-
-    flushQueue (midi);
-}
-
-void ArpeggiatorProcessor::emitFreeRateStep (const BwkTimeline::Buffer& buffer, int group, int sampleOffset,
-                                             float gate, double stepTime, int channel, juce::MidiBuffer& midi) noexcept
-{
-    queueFreeRateStep (buffer, group, sampleOffset, gate, stepTime, channel);
-    flushQueue (midi);
-}
-
-void ArpeggiatorProcessor::queueFreeRateStep (const BwkTimeline::Buffer& buffer, int group, int sampleOffset,
-                                              float gate, double stepTime, int channel) noexcept
-{
-    channel = clampChannel (channel);
-    for (const auto& e : buffer.events)
-    {
-        if (e.onsetIndex != group || e.note < 0 || e.note > 127)
-            continue;
-
-        queue (sampleOffset, kOrderNoteOn, (uint8_t) (0x90 | (channel - 1)), e.note, e.velocity);
-        soundingNotes.push_back (e.note);
-        freeRatePendingOffs.push_back ({ stepTime + gate, e.note, sampleOffset });
-    }
 }
 
 void ArpeggiatorProcessor::flushSoundingNotes (juce::MidiBuffer* midi, int channel) noexcept
@@ -305,6 +228,8 @@ void ArpeggiatorProcessor::flushSoundingNotes (juce::MidiBuffer* midi, int chann
     soundingNotes.clear();
     pendingOffs.clear();
     freeRatePendingOffs.clear();
+    synced = {};
+    freeRun = {};
 }
 
 void ArpeggiatorProcessor::publishChordSnapshot (const int* notes, int count) noexcept

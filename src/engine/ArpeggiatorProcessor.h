@@ -229,11 +229,16 @@ public:
 
     //==============================================================================
     // MIDI emission (audio thread). Every note started is tracked until its note-off
-    // has been sent, so a stop, a panic or a channel change never leaves one hanging.
+    // has been sent, so a stop, a panic, a loop or jump of the host, or a channel
+    // change never leaves one hanging.
+    //
+    // Times are decided in whole samples: a message belongs to the block whose
+    // samples contain its rounded position, so consecutive blocks meet exactly and
+    // the same loop gives the same output whatever the host's block sizes.
 
     struct PendingOff
     {
-        double step = 0.0; // loop position of the note-off, in grid steps
+        double step = 0.0; // position of the note-off in grid steps since the transport origin
         int32_t note = 0;
         int32_t onSample = -1; // sample of its note-on when that went out in the current block
     };
@@ -246,7 +251,9 @@ public:
     };
 
     // Emits the block [startStep, endStep) of the host timeline (grid steps since the
-    // transport origin) from the rendered loop, with swing.
+    // transport origin) from the rendered loop, with swing. A block that does not
+    // start where the previous one ended (a host loop or jump) first stops every
+    // note still waiting for its off.
     void emitFromTimeline (const BwkTimeline::Buffer& buffer, double startStep, double endStep, double anchorStep,
                            double samplesPerStep, float swing, int numSamples, int channel, bool notesHeld,
                            juce::MidiBuffer& midi) noexcept;
@@ -265,6 +272,7 @@ public:
     bool hasSoundingNotes() const noexcept { return ! soundingNotes.empty(); }
     const std::vector<int32_t>& getSoundingNotes() const noexcept { return soundingNotes; }
     const std::vector<PendingOff>& getPendingOffs() const noexcept { return pendingOffs; }
+    const std::vector<FreeRatePendingOff>& getFreeRatePendingOffs() const noexcept { return freeRatePendingOffs; }
 
     // The chord the editor shows: written by the audio thread, read by the message
     // thread, which never sees it half-written.
@@ -284,15 +292,38 @@ private:
         uint8_t bytes[3] {};
     };
 
+    // Where the tempo-synced path left off: the step the last block ended at, and
+    // the first position (in steps) that was not yet inside a block.
+    struct SyncedRun
+    {
+        bool active = false;
+        double endStep = 0.0;
+        double nextFrom = 0.0;
+    };
+
+    // The free-rate clock: within a run at one rate the phase is origin plus whole
+    // samples times hz / sampleRate, so block sizes do not move the steps.
+    struct FreeRun
+    {
+        bool active = false;
+        double origin = 0.0;
+        long long samples = 0;
+        double hz = 0.0;
+        double sampleRate = 0.0;
+        double lastPhase = 0.0;
+        long long lastStep = 0; // the last free step that was played
+    };
+
     void queue (int sample, int order, uint8_t status, int data1, int data2) noexcept;
     void flushQueue (juce::MidiBuffer& midi) noexcept;
     void removeSounding (int note) noexcept;
     void queueFreeRateStep (const BwkTimeline::Buffer& buffer, int onsetIndex, int sampleOffset, float gate,
                             double stepTime, int channel) noexcept;
-    int sendDueOffs (double from, double to, double offset, double samplesPerStep, float swing,
-                     const BwkTimeline::Buffer& buffer, int numSamples, int channel) noexcept;
-    void sendDueFreeOffs (double old, double phase, double hz, double sampleRate, int numSamples,
-                          int channel) noexcept;
+    bool queueNoteOn (int sample, int note, int velocity, int channel) noexcept;
+    void queueNoteOff (int sample, int onSample, int note, int channel) noexcept;
+    void sendAllPendingOffsNow (int channel) noexcept;
+    void catchUpChordStart (const BwkTimeline::Buffer& buffer, double startStep, double anchorStep, double from,
+                            float swing, int channel) noexcept;
 
     static constexpr int kChordSnapshotSize = 32;
     SequenceLock chordLock;
@@ -303,4 +334,6 @@ private:
     std::vector<int32_t> soundingNotes;
     std::vector<FreeRatePendingOff> freeRatePendingOffs;
     std::vector<QueuedMessage> queued;
+    SyncedRun synced;
+    FreeRun freeRun;
 };

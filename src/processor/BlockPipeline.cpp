@@ -1,5 +1,7 @@
 #include "processor/PluginProcessor.h"
 
+#include <cmath>
+
 namespace
 {
 void addControllerResets (juce::MidiBuffer& midi, int channel)
@@ -60,8 +62,10 @@ void BrindlewickAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
 
     // 8. Channel change: silence the old channel before anything is sent on the new
     // one. The note-offs wait aside until the held-notes tracker has read the input,
-    // which would otherwise take them for released keys.
+    // which would otherwise take them for released keys. Offs owed from before the
+    // last prepareToPlay go out with them.
     channelChangeOffs.clear();
+    channelChangeOffs.swapWith (offsAfterPrepare);
     if (lastOutputChannel > 0 && lastOutputChannel != ch)
     {
         flushEngineNotes (&channelChangeOffs, lastOutputChannel);
@@ -119,6 +123,7 @@ void BrindlewickAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
 void BrindlewickAudioProcessor::handlePanic (juce::MidiBuffer& midi, int channel) noexcept
 {
     panicBuffer.clear();
+    panicBuffer.swapWith (offsAfterPrepare);
     flushEngineNotes (&panicBuffer, channel);
     sendChordModeNoteOffs (panicBuffer, channel);
     addControllerResets (panicBuffer, channel);
@@ -136,12 +141,16 @@ TransportState BrindlewickAudioProcessor::followTransport (int numSamples) noexc
     double bpm = internalBpm.load();
     double position = internalSamplePosition;
     bool playing = true;
+    StepClock::Host host;
 
     if (isStandaloneWrapper())
     {
         playing = standalonePlay.load();
         if (playing && ! wasStandalonePlaying)
+        {
             internalSamplePosition = 0.0;
+            stepClock.reset();
+        }
         wasStandalonePlaying = playing;
         position = internalSamplePosition;
     }
@@ -149,15 +158,21 @@ TransportState BrindlewickAudioProcessor::followTransport (int numSamples) noexc
     {
         if (const auto info = head->getPosition())
         {
-            if (const auto hostBpm = info->getBpm(); hostBpm && *hostBpm > 0.0)
+            if (const auto hostBpm = info->getBpm(); hostBpm && std::isfinite (*hostBpm) && *hostBpm > 0.0)
                 bpm = *hostBpm;
             if (const auto samples = info->getTimeInSamples())
+            {
                 position = (double) *samples;
+                host.samples = *samples;
+            }
+            if (const auto ppq = info->getPpqPosition(); ppq && std::isfinite (*ppq))
+                host.ppq = *ppq;
             playing = info->getIsPlaying();
         }
     }
 
-    const auto current = TransportState::forBlock (getSampleRate(), bpm, position, playing);
+    auto current = TransportState::forBlock (getSampleRate(), bpm, position, playing);
+    current.stepPosition = stepClock.advance (host, current.samplesPerStep(), numSamples);
     transport.store (current);
     internalSamplePosition += numSamples;
     return current;

@@ -13,14 +13,12 @@ void BrindlewickAudioProcessor::buildLiveState() noexcept
     synth.setArpOffLevel (boolValue (ARP_TAB_ENABLED_ID) ? 0.0f : 1.0f);
 }
 
-int BrindlewickAudioProcessor::loopCellAt (double position) const noexcept
+int BrindlewickAudioProcessor::loopCellAt (double step) const noexcept
 {
-    const double sps = block.samplesPerBar / 16.0;
+    // Floored modulo: positions before the origin (a pre-roll) map into the loop too.
     const double length = blockBuffer != nullptr ? std::max (blockBuffer->lengthSteps, 1) : 1;
-    auto cell = std::floor (std::fmod (position / sps, length));
-    if (cell < 0.0)
-        cell += length;
-    return (int) cell;
+    const double cell = std::floor (step - length * std::floor (step / length));
+    return (int) std::clamp (cell, 0.0, length - 1.0);
 }
 
 const BwkTimeline::DisplayChordSegment* BrindlewickAudioProcessor::segmentAt (int cell) const noexcept
@@ -47,10 +45,10 @@ void BrindlewickAudioProcessor::applyAutoplay (juce::MidiBuffer& midi) noexcept
     int pitchClass = std::max (blockRootIndex - 1, 0);
 
     // Autoplay follows the root changes of the arranger's markers.
-    const double sps = block.samplesPerBar / 16.0;
+    const double sps = block.samplesPerStep();
     if (boolValue (ARP_TAB_ENABLED_ID) && playing && active && blockBuffer != nullptr && sps > 0.0 && ! blockBuffer->chordSegments.empty())
     {
-        if (const auto* segment = segmentAt (loopCellAt (block.samplePosition)); segment != nullptr && segment->root >= 0)
+        if (const auto* segment = segmentAt (loopCellAt (block.stepPosition)); segment != nullptr && segment->root >= 0)
             pitchClass = segment->root;
     }
 
@@ -76,7 +74,7 @@ void BrindlewickAudioProcessor::applyAutoplay (juce::MidiBuffer& midi) noexcept
 void BrindlewickAudioProcessor::updateChordAnchorAndChord() noexcept
 {
     const auto& held = heldNotes.heldNotes();
-    const double sps = block.samplesPerBar / 16.0;
+    const double sps = block.samplesPerStep();
 
     if (held.empty())
     {
@@ -84,7 +82,7 @@ void BrindlewickAudioProcessor::updateChordAnchorAndChord() noexcept
     }
     else if (heldWasEmpty)
     {
-        anchorStep = sps > 0.0 ? block.samplePosition / sps : 0.0;
+        anchorStep = sps > 0.0 ? block.stepPosition : 0.0;
         anchorPending = true;
     }
     heldWasEmpty = held.empty();
@@ -128,7 +126,7 @@ void BrindlewickAudioProcessor::emitNoteOutput (juce::MidiBuffer& midi, int chan
 
 void BrindlewickAudioProcessor::runArpeggioPath (juce::MidiBuffer& midi, int channel, int numSamples) noexcept
 {
-    const double sps = block.samplesPerBar / 16.0;
+    const double sps = block.samplesPerStep();
 
     if (! block.isPlaying)
     {
@@ -137,6 +135,7 @@ void BrindlewickAudioProcessor::runArpeggioPath (juce::MidiBuffer& midi, int cha
             engine.flushSoundingNotes (&midi, channel);
         playingCell = -1;
         anchorPending = false;
+        lastRatePath = RatePath::none;
         return;
     }
 
@@ -153,7 +152,14 @@ void BrindlewickAudioProcessor::runArpeggioPath (juce::MidiBuffer& midi, int cha
 
     const auto& buffer = *blockBuffer;
 
-    if (liveState.rate == kFreeRateIndex)
+    // Switching between the free and a tempo-synced rate (by automation, a preset or
+    // a scene) ends what the old path still holds before the new one starts.
+    const auto path = liveState.rate == kFreeRateIndex ? RatePath::free : RatePath::synced;
+    if (lastRatePath != RatePath::none && path != lastRatePath)
+        engine.flushSoundingNotes (&midi, channel);
+    lastRatePath = path;
+
+    if (path == RatePath::free)
     {
         if (buffer.generation != freeGeneration)
         {
@@ -180,8 +186,8 @@ void BrindlewickAudioProcessor::runArpeggioPath (juce::MidiBuffer& midi, int cha
         return;
     }
 
-    const double start = block.samplePosition / sps;
-    const double end = (block.samplePosition + numSamples) / sps;
+    const double start = block.stepPosition;
+    const double end = start + numSamples / sps;
     const float swing = rawValue (ARP_SWING_ID);
 
     // A chord struck after silence starts from where it was struck, taken twenty
@@ -196,7 +202,7 @@ void BrindlewickAudioProcessor::runArpeggioPath (juce::MidiBuffer& midi, int cha
     engine.emitFromTimeline (buffer, start, end, anchor, sps, swing, numSamples, channel,
                              ! heldNotes.heldNotes().empty(), midi);
 
-    playingCell = loopCellAt (block.samplePosition);
+    playingCell = loopCellAt (block.stepPosition);
     if (const auto* segment = segmentAt (playingCell.load()))
     {
         publishSegmentChord (*segment);
@@ -210,11 +216,11 @@ void BrindlewickAudioProcessor::runChordMode (juce::MidiBuffer& midi, int channe
         engine.flushSoundingNotes (&midi, channel);
 
     const auto velocity = (juce::uint8) (intValue (GLOBAL_VELOCITY_MODE_ID) == 1 ? 100 : heldNotes.averageHeldVelocity());
-    const double sps = block.samplesPerBar / 16.0;
+    const double sps = block.samplesPerStep();
 
     if (boolValue (ARP_ARRANGER_ENABLED_ID) && sps > 0.0 && block.isPlaying && blockBuffer != nullptr && ! blockBuffer->chordSegments.empty())
     {
-        playingCell = loopCellAt (block.samplePosition);
+        playingCell = loopCellAt (block.stepPosition);
 
         // The arranger's chord for this cell, re-struck whole whenever it changes.
         ArpChordNotes target;

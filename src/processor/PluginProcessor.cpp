@@ -17,6 +17,7 @@ BrindlewickAudioProcessor::BrindlewickAudioProcessor (const Options& options)
     chordModeNotes.reserve (256);
     panicBuffer.ensureSize (2048);
     channelChangeOffs.ensureSize (4096);
+    offsAfterPrepare.ensureSize (4096);
 
     if (isStandaloneWrapper())
     {
@@ -110,6 +111,15 @@ void BrindlewickAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
     panicBuffer.ensureSize ((size_t) std::max (2048, samplesPerBlock * 8));
 
     synth.prepare (sampleRate, samplesPerBlock);
+
+    // Notes still sounding at the receiver when the host prepares again (a new sample
+    // rate or block size while the transport runs) are stopped by the next block;
+    // forgetting them would leave them hanging.
+    if (lastOutputChannel > 0)
+    {
+        flushEngineNotes (&offsAfterPrepare, lastOutputChannel);
+        sendChordModeNoteOffs (offsAfterPrepare, lastOutputChannel);
+    }
     flushEngineNotes (nullptr, 1);
 
     freePhase = 0.0;
@@ -124,9 +134,23 @@ void BrindlewickAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
     lastOutputChannel = 0;
     wasMuted = false;
     autoplayNote = -1;
+    stepClock.reset();
+    lastRatePath = RatePath::none;
     renderDirty = true;
 
-    timeline.render (engine, captureRenderInputs (false));
+    // Hosts may prepare on any thread. Off the message thread the capture could read
+    // scenes and markers while the editor changes them, so the message thread
+    // renders instead, soon; the last published loop serves until then.
+    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm == nullptr || mm->isThisTheMessageThread())
+        renderNow (false);
+    else
+        triggerAsyncUpdate();
+}
+
+void BrindlewickAudioProcessor::renderNow (bool forceAutoplay)
+{
+    const std::scoped_lock lock (renderMutex);
+    timeline.render (engine, captureRenderInputs (forceAutoplay));
 }
 
 void BrindlewickAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
@@ -181,7 +205,7 @@ void BrindlewickAudioProcessor::setStandalonePlay (bool play)
     if (play)
     {
         // Render at once so the first playing block finds a loop with the root in it.
-        timeline.render (engine, captureRenderInputs (true));
+        renderNow (true);
         standalonePlay = true;
     }
     else

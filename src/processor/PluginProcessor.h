@@ -12,12 +12,14 @@
 #include "processor/ParameterIDs.h"
 #include "processor/SceneData.h"
 #include "processor/StandaloneSettings.h"
+#include "processor/StepClock.h"
 #include "synth/AuditionSynth.h"
 #include "processor/TransportState.h"
 
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -198,7 +200,7 @@ private:
 
     void runArpeggioPath (juce::MidiBuffer& midi, int channel, int numSamples) noexcept;
     void runChordMode (juce::MidiBuffer& midi, int channel) noexcept;
-    int loopCellAt (double position) const noexcept;
+    int loopCellAt (double step) const noexcept;
     const BwkTimeline::DisplayChordSegment* segmentAt (int cell) const noexcept;
     void publishSegmentChord (const BwkTimeline::DisplayChordSegment& segment) noexcept;
 
@@ -211,6 +213,22 @@ private:
     ArpChordNotes chordNotes; // the chord of the held notes, transposed
     ArpChordNotes displayChord; // the same chord before the transpose
     bool segmentPublishedThisBlock = false;
+    StepClock stepClock;
+
+    // Which emission path played the last block, so that leaving one for the other
+    // stops the notes the old one still holds.
+    enum class RatePath
+    {
+        none,
+        synced,
+        free
+    };
+    RatePath lastRatePath = RatePath::none;
+
+    // Renders never overlap: the timer, the asynchronous update and the calls that
+    // render at once all write into the same renderers. The audio thread never takes it.
+    std::mutex renderMutex;
+    void renderNow (bool forceAutoplay);
 
     void handlePanic (juce::MidiBuffer& midi, int channel) noexcept;
     TransportState followTransport (int numSamples) noexcept;
@@ -219,6 +237,7 @@ private:
     std::optional<juce::Random> seededRandom;
     juce::MidiBuffer panicBuffer;
     juce::MidiBuffer channelChangeOffs;
+    juce::MidiBuffer offsAfterPrepare; // note-offs owed from before the last prepareToPlay
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrindlewickAudioProcessor)
 };

@@ -67,6 +67,8 @@ BwkTimeline::RenderInputs BrindlewickAudioProcessor::captureRenderInputs (bool f
 
 void BrindlewickAudioProcessor::renderTimelineIfNeeded()
 {
+    const std::scoped_lock lock (renderMutex);
+
     const auto generation = heldNotes.snapshotGeneration();
     const bool due = renderDirty.load() || generation != renderedHeldGeneration.load();
     const auto bpm = transport.getBpm();

@@ -12,11 +12,14 @@ struct TransportState
     bool isPlaying = false;
     double samplesPerBeat = 22050.0;
     double samplesPerBar = 88200.0;
+    double stepPosition = 0.0; // grid steps since the transport origin at the block start
+
+    double samplesPerStep() const noexcept { return samplesPerBar / 16.0; }
 
     static TransportState forBlock (double sampleRate, double bpm, double position, bool playing) noexcept
     {
         const auto perBeat = 60.0 / bpm * sampleRate;
-        return { sampleRate, bpm, position, playing, perBeat, perBeat * 4.0 };
+        return { sampleRate, bpm, position, playing, perBeat, perBeat * 4.0, 0.0 };
     }
 };
 

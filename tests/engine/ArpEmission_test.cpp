@@ -94,9 +94,64 @@ TEST_F (EmissionTest, LoopWrapInsideTheBlock)
     const auto out = block (b, 15.9, 512);
     EXPECT_EQ (out, (std::vector<Out> { { 100, true, 60 } }));
 
-    // The next pass: the host position keeps growing, the loop repeats.
+    // The host jumps ten passes on: the note still sounding ends at once, and the
+    // loop plays on from there.
     const auto later = block (b, 16.0 * 10 + 15.0, 512);
-    EXPECT_EQ (later, (std::vector<Out> { { 0, true, 64 }, { 500, false, 64 } }));
+    EXPECT_EQ (later, (std::vector<Out> { { 0, false, 60 }, { 0, true, 64 }, { 500, false, 64 } }));
+}
+
+// A long block over a short loop plays every pass it holds.
+TEST_F (EmissionTest, ABlockLongerThanTheLoopPlaysEveryPass)
+{
+    const auto b = loop (2, { { 0.0, 0.5, 60 }, { 1.0, 0.5, 64 } });
+    const auto out = block (b, 0.0, 8192, 1000.0);
+
+    std::vector<Out> expected;
+    for (int step = 0; step < 9; ++step)
+    {
+        expected.push_back ({ step * 1000, true, step % 2 == 0 ? 60 : 64 });
+        if (step * 1000 + 500 < 8192)
+            expected.push_back ({ step * 1000 + 500, false, step % 2 == 0 ? 60 : 64 });
+    }
+    EXPECT_EQ (out, expected);
+}
+
+// Consecutive blocks meet exactly: a note on the boundary between two blocks is
+// played once, by the block whose samples hold it.
+TEST_F (EmissionTest, NotesOnBlockBoundariesPlayOnce)
+{
+    // 44.1 kHz at 120 BPM: 5512.5 samples a step, so every odd step lies on a half sample.
+    const double sps = 5512.5;
+    std::vector<std::tuple<double, double, int>> events;
+    for (int step = 0; step < 16; ++step)
+        events.emplace_back ((double) step, 0.5, 60 + step);
+    const auto b = loop (16, events);
+
+    for (const int blockSize : { 1, 7, 100, 441, 512, 5512, 5513 })
+    {
+        ArpeggiatorProcessor fresh;
+        std::vector<std::pair<long long, Out>> heard;
+        long long at = 0;
+        while (at < (long long) (40 * sps))
+        {
+            juce::MidiBuffer midi;
+            fresh.emitFromTimeline (b, at / sps, (at + blockSize) / sps, at / sps, sps, 0.0f, blockSize, 1, true, midi);
+            for (const auto& o : collect (midi))
+                if (at + o.sample < (long long) (40 * sps))
+                    heard.emplace_back (at + o.sample, o);
+            at += blockSize;
+        }
+
+        ASSERT_EQ (heard.size(), 80u) << "block " << blockSize;
+        for (size_t i = 0; i < heard.size(); i += 2)
+        {
+            const auto step = (long long) (i / 2);
+            // Half-sample ties round down.
+            EXPECT_EQ (heard[i].first, (long long) std::floor (step * sps)) << "block " << blockSize << " step " << step;
+            EXPECT_TRUE (heard[i].second.on);
+            EXPECT_EQ (heard[i].second.note, 60 + step % 16);
+        }
+    }
 }
 
 TEST_F (EmissionTest, SwingDelaysOddSixteenthsAndTheirOffs)
@@ -158,7 +213,8 @@ TEST_F (EmissionTest, WithoutHeldNotesOnlyOffsAndControllersGoOut)
                (std::vector<Out> { { 500, false, 60 }, { 500, false, 74, true } }));
 }
 
-TEST_F (EmissionTest, ShortenedLoopSendsStrandedOffsAtOnce)
+// A note keeps its length when the loop is shortened under it.
+TEST_F (EmissionTest, ShortenedLoopLetsSoundingNotesEndOnTime)
 {
     const auto longLoop = loop (64, { { 38.0, 2.0, 60 } });
     block (longLoop, 38.0, 500);
@@ -166,16 +222,36 @@ TEST_F (EmissionTest, ShortenedLoopSendsStrandedOffsAtOnce)
     EXPECT_DOUBLE_EQ (engine.getPendingOffs()[0].step, 40.0);
 
     const auto shortLoop = loop (32, {});
-    EXPECT_EQ (block (shortLoop, 38.5, 500), (std::vector<Out> { { 0, false, 60 } }));
+    EXPECT_TRUE (block (shortLoop, 38.5, 1000).empty());
+    EXPECT_EQ (block (shortLoop, 39.5, 1000), (std::vector<Out> { { 500, false, 60 } }));
     EXPECT_FALSE (engine.hasSoundingNotes());
 }
 
-TEST_F (EmissionTest, OffsWrapToTheNextPass)
+TEST_F (EmissionTest, OffsCarryIntoTheNextPass)
 {
     const auto b = loop (16, { { 15.0, 2.0, 60 } });
-    EXPECT_EQ (block (b, 15.0, 512), (std::vector<Out> { { 0, true, 60 } }));
-    EXPECT_DOUBLE_EQ (engine.getPendingOffs()[0].step, 1.0);
+    EXPECT_EQ (block (b, 15.0, 1000), (std::vector<Out> { { 0, true, 60 } }));
+    EXPECT_DOUBLE_EQ (engine.getPendingOffs()[0].step, 17.0);
+    EXPECT_TRUE (block (b, 16.0, 1000).empty());
     EXPECT_EQ (block (b, 17.0, 512), (std::vector<Out> { { 0, false, 60 } }));
+}
+
+// A loop as long as its only note: the note sounds for the whole loop and stops on
+// the sample where it is struck again, before the new note-on.
+TEST_F (EmissionTest, ANoteAsLongAsTheLoopEndsJustBeforeItsNextStrike)
+{
+    const auto b = loop (16, { { 0.0, 16.0, 60 } });
+    EXPECT_EQ (block (b, 0.0, 16000), (std::vector<Out> { { 0, true, 60 } }));
+    EXPECT_EQ (block (b, 16.0, 512), (std::vector<Out> { { 0, false, 60 }, { 0, true, 60 } }));
+    EXPECT_EQ (engine.getSoundingNotes().size(), 1u);
+}
+
+// Two rows striking the same key on the same sample strike it once.
+TEST_F (EmissionTest, TheSameKeyOnTheSameSampleIsStruckOnce)
+{
+    const auto b = loop (16, { { 0.0, 0.5, 60 }, { 0.0, 0.5, 60 }, { 0.0, 0.5, 64 } });
+    EXPECT_EQ (block (b, 0.0, 1000), (std::vector<Out> { { 0, true, 60 }, { 0, true, 64 }, { 500, false, 60 }, { 500, false, 64 } }));
+    EXPECT_FALSE (engine.hasSoundingNotes());
 }
 
 // A note that ends on the very sample where it starts again is re-struck: within
@@ -304,7 +380,7 @@ TEST_F (EmissionTest, FreeRateGroupsWrapAndEmptyLoopsStillAdvance)
     double phase = 0.0;
     int group = 2;
     juce::MidiBuffer midi;
-    engine.processFreeRateBlock (three, phase, group, 10.0, 0.5f, 4800, 48000.0, 1, midi); // one free step
+    engine.processFreeRateBlock (three, phase, group, 10.0, 0.5f, 4801, 48000.0, 1, midi); // one free step
     EXPECT_EQ (group, 0);
     EXPECT_EQ (collect (midi)[0].note, 64);
 
@@ -318,6 +394,75 @@ TEST_F (EmissionTest, FreeRateGroupsWrapAndEmptyLoopsStillAdvance)
     EXPECT_EQ (group, 0); // groups = 1
     EXPECT_TRUE (collect (midi).empty());
     EXPECT_DOUBLE_EQ (phase, 3.0);
+}
+
+// The free rate too gives the same steps at the same samples for any block size,
+// and a rate change mid-run neither repeats nor skips a step.
+TEST_F (EmissionTest, FreeRateStepsDoNotDependOnTheBlockSize)
+{
+    const auto b = loop (16, { { 0.0, 1.0, 60 }, { 1.0, 1.0, 62 }, { 2.0, 1.0, 64 } });
+    auto play = [&] (int blockSize) {
+        ArpeggiatorProcessor fresh;
+        std::vector<std::pair<long long, Out>> heard;
+        double phase = 0.0;
+        int group = 0;
+        for (long long at = 0; at < 96000; at += blockSize)
+        {
+            juce::MidiBuffer midi;
+            const double hz = at < 48000 ? 7.3 : 11.9;
+            fresh.processFreeRateBlock (b, phase, group, hz, 0.5f, blockSize, 44100.0, 1, midi);
+            for (auto o : collect (midi))
+            {
+                const long long when = at + o.sample;
+                o.sample = 0; // compared by the absolute sample only
+                heard.emplace_back (when, o);
+            }
+        }
+        return heard;
+    };
+
+    const auto reference = play (480);
+    for (const int blockSize : { 1, 64, 333, 1000, 4096 })
+    {
+        auto heard = play (blockSize);
+        // The rate changes at the first block boundary after sample 48000.
+        heard.erase (std::remove_if (heard.begin(), heard.end(), [] (const auto& h) { return h.first >= 48000; }), heard.end());
+        auto expected = reference;
+        expected.erase (std::remove_if (expected.begin(), expected.end(), [] (const auto& h) { return h.first >= 48000; }), expected.end());
+        EXPECT_EQ (heard, expected) << "block " << blockSize;
+    }
+
+    // Across the change: every step once, in order.
+    const auto heard = play (1000);
+    int lastOn = -1;
+    int ons = 0;
+    for (const auto& [at, o] : heard)
+        if (o.on)
+        {
+            EXPECT_NE (o.note, lastOn) << "at " << at;
+            lastOn = o.note;
+            ++ons;
+        }
+    EXPECT_EQ (ons, (int) (7.3 * 48000 / 44100.0) + (int) (11.9 * 48000 / 44100.0 + 0.5));
+}
+
+// At the free rate the controller lane goes out with the first group of each grid step.
+TEST_F (EmissionTest, FreeRateSendsTheControllerLane)
+{
+    auto b = loop (16, { { 0.0, 1.0, 60 }, { 0.5, 1.0, 62 }, { 1.0, 1.0, 64 } });
+    b.ccEvents.push_back ({ 0.0, 74, 10, 0 });
+    b.ccEvents.push_back ({ 1.0, 74, 20, 1 });
+    b.events[1].stepIndex = 0; // 0.5 lies in grid step 0
+
+    double phase = 0.0;
+    int group = 0;
+    juce::MidiBuffer midi;
+    engine.processFreeRateBlock (b, phase, group, 10.0, 0.5f, 4800 * 3 + 1, 48000.0, 1, midi);
+    std::vector<Out> controllers;
+    for (const auto& o : collect (midi))
+        if (o.cc)
+            controllers.push_back (o);
+    EXPECT_EQ (controllers, (std::vector<Out> { { 4800, false, 74, true }, { 14400, false, 74, true } }));
 }
 
 TEST_F (EmissionTest, ChordSnapshotHandsOverWholeChords)

@@ -1,4 +1,5 @@
 #include "support/AllocationCounter.h"
+#include "support/HostRig.h"
 #include "support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -108,5 +109,57 @@ TEST (AudioThreadAllocation, SteadyStateBlocksDoNotAllocateOrLock)
             EXPECT_GT (host.audio.getMagnitude (0, host.audio.getNumSamples()) + p.synth.getNumSoundingVoices(), 0.0f);
         }
     }
+}
+
+// Host cycles, locates, tempo changes and switches between the rate paths stop
+// notes and restart the walk; none of it may touch the heap, however long it goes on.
+TEST (AudioThreadAllocation, LoopsJumpsAndTempoChangesDoNotAllocate)
+{
+    test::HostRig rig (48000.0, 2048);
+    rig.renderAfterEachBlock = false;
+    rig.set (P::ARP_GATE_ID, 1.0f);
+    rig.set (P::ARP_FREE_HZ_ID, 9.0f);
+    rig.transport.setCycle (12345, 96000);
+
+    juce::MidiBuffer chord;
+    for (int note : { 48, 52, 55, 59, 60, 64, 67, 71 })
+        chord.addEvent (test::noteOn (note), 0);
+    rig.block (512, chord);
+    rig.processor.renderTimelineIfNeeded();
+    rig.transport.playing = true;
+
+    juce::AudioBuffer<float> audio (2, 2048);
+    juce::MidiBuffer midi;
+    midi.ensureSize (8192);
+    juce::Random random (3);
+    std::size_t allocations = 0;
+
+    for (int i = 0; i < 3000; ++i)
+    {
+        // The message thread's work, outside the measured block.
+        if (i % 50 == 0)
+            rig.set (P::ARP_RATE_ID, (float) random.nextInt (15));
+        if (i % 37 == 0)
+            rig.transport.locate (random.nextInt (1000000) - 50000);
+        if (i % 23 == 0)
+            rig.transport.bpm = 60.0 + random.nextInt (160);
+        if (i % 61 == 0)
+            rig.transport.reportsPpq = ! rig.transport.reportsPpq;
+        rig.processor.renderTimelineIfNeeded();
+
+        const int n = rig.transport.clipToCycle (1 + random.nextInt (2048));
+        audio.setSize (2, n, false, false, true);
+        midi.clear();
+        {
+            test::AllocationScope scope;
+            rig.processor.processBlock (audio, midi);
+            if (i >= 200) // after the first passes have sized everything
+                allocations += scope.count();
+        }
+        rig.transport.advance (n);
+    }
+
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_LT (rig.processor.engine.getPendingOffs().size(), 64u);
 }
 } // namespace

@@ -1,0 +1,316 @@
+#include "support/HostRig.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+// Playback as a host drives it: block sizes, tempo changes, cycles, jumps and
+// pre-rolls, judged by what a receiving synthesiser hears.
+
+namespace
+{
+using P = BrindlewickAudioProcessor;
+using Note = test::ListeningSynth::Note;
+
+juce::MidiBuffer keys (std::initializer_list<int> notes, bool down = true)
+{
+    juce::MidiBuffer midi;
+    for (int note : notes)
+        midi.addEvent (down ? juce::MidiMessage::noteOn (1, note, (juce::uint8) 100) : juce::MidiMessage::noteOff (1, note), 0);
+    return midi;
+}
+
+// Keys go down in a stopped block, the loop is rendered, then the transport plays.
+void holdAndStart (test::HostRig& rig, std::initializer_list<int> notes)
+{
+    rig.block (64, keys (notes));
+    rig.processor.renderTimelineIfNeeded();
+    rig.transport.playing = true;
+}
+
+struct PlaybackCase
+{
+    const char* name;
+    double sampleRate;
+    double bpm;
+    int rate; // index into the rate list
+    float swing;
+    float gate;
+    bool chordRow; // the chord row plays on every fourth step as well
+};
+
+std::ostream& operator<< (std::ostream& os, const PlaybackCase& c) { return os << c.name; }
+
+std::vector<Note> play (const PlaybackCase& c, int blockSize, bool reportsPpq)
+{
+    test::HostRig rig (c.sampleRate);
+    rig.transport.bpm = c.bpm;
+    rig.transport.reportsPpq = reportsPpq;
+    rig.set (P::ARP_RATE_ID, (float) c.rate);
+    rig.set (P::ARP_SWING_ID, c.swing);
+    rig.set (P::ARP_GATE_ID, c.gate);
+    rig.set (P::ARP_LENGTH_ID, 0.0f); // a one-bar loop
+    if (c.chordRow)
+        for (int step = 0; step < 16; step += 4)
+            rig.processor.liveGrid.setCell (kChordRow, step, 1);
+
+    holdAndStart (rig, { 60, 63, 67 });
+    const auto barSamples = (juce::int64) std::llround (4.0 * 60.0 / c.bpm * c.sampleRate);
+    rig.run (2 * barSamples, blockSize);
+
+    EXPECT_EQ (rig.listener.eventsOutsideTheBlock, 0) << c << " block " << blockSize;
+    EXPECT_EQ (rig.listener.doubleStrikes, 0) << c << " block " << blockSize;
+    return rig.listener.notes;
+}
+
+class BlockSizes : public testing::TestWithParam<PlaybackCase>
+{
+};
+
+// The same settings played with any block sizes give the same notes at the same
+// samples, from hosts that report quarter notes and from hosts that report samples.
+TEST_P (BlockSizes, GiveTheSameNotesAtTheSameSamples)
+{
+    const auto& c = GetParam();
+    const auto reference = play (c, 512, true);
+    ASSERT_GE (reference.size(), 2u);
+
+    for (int blockSize : { 1, 64, 100, 333, 480, 500, 1000, 1024, 4096 })
+        EXPECT_EQ (play (c, blockSize, true), reference) << c << ", block " << blockSize;
+
+    for (int blockSize : { 100, 4096 })
+        EXPECT_EQ (play (c, blockSize, false), reference) << c << ", samples only, block " << blockSize;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Loops, BlockSizes,
+    testing::Values (PlaybackCase { "sixteenths at 120 BPM, 48 kHz", 48000.0, 120.0, 3, 0.0f, 0.5f, false },
+                     PlaybackCase { "sixteenths at 110 BPM, swing 60 %", 48000.0, 110.0, 3, 0.6f, 0.8f, false },
+                     PlaybackCase { "thirty-seconds at 133 BPM, 44.1 kHz", 44100.0, 133.0, 0, 0.3f, 0.5f, false },
+                     PlaybackCase { "eighth triplets with chord rows at 97 BPM", 44100.0, 97.0, 4, 0.0f, 0.9f, true },
+                     PlaybackCase { "sixteenth triplets at 120 BPM, 44.1 kHz", 44100.0, 120.0, 1, 0.0f, 1.0f, false },
+                     PlaybackCase { "whole notes as long as the loop", 48000.0, 120.0, 13, 0.0f, 1.0f, false }),
+    [] (const auto& param) { return "case" + std::to_string (param.index); });
+
+TEST (HostPlayback, SixteenthsPlaySixteenNotesABar)
+{
+    // C minor held, 1/16: every sixteenth strikes exactly one note, never two.
+    const auto notes = play ({ "sixteenths", 48000.0, 120.0, 3, 0.0f, 0.5f, false }, 500, true);
+    EXPECT_EQ (notes.size(), 32u);
+    for (size_t i = 1; i < notes.size(); ++i)
+        EXPECT_EQ (notes[i].on - notes[i - 1].on, 6000) << i;
+}
+
+// A note as long as the loop sounds for the whole loop: it stops on the sample
+// where it is struck again, just before the new note-on.
+TEST (HostPlayback, ANoteAsLongAsTheLoopSoundsForTheWholeLoop)
+{
+    test::HostRig rig;
+    rig.set (P::ARP_RATE_ID, 13.0f); // 1/1
+    rig.set (P::ARP_GATE_ID, 1.0f);
+    rig.set (P::ARP_LENGTH_ID, 0.0f);
+    holdAndStart (rig, { 60 });
+    rig.run (4 * 96000, 333);
+
+    const auto& notes = rig.listener.notes;
+    ASSERT_GE (notes.size(), 4u);
+    for (size_t i = 0; i + 1 < notes.size(); ++i)
+    {
+        EXPECT_EQ (notes[i].off - notes[i].on, 96000) << i;
+        EXPECT_EQ (notes[i].off, notes[i + 1].on) << i;
+    }
+}
+
+// The host's tempo changes in the middle of the loop: notes stay on the host's
+// sixteenths and their gates follow the new tempo.
+TEST (HostPlayback, TempoChangesStayOnTheHostGrid)
+{
+    for (int blockSize : { 480, 1024 })
+    {
+        test::HostRig rig;
+        rig.set (P::ARP_RATE_ID, 3.0f);
+        rig.set (P::ARP_GATE_ID, 0.5f);
+        holdAndStart (rig, { 60, 64, 67 });
+
+        // Where each block started on the host's grid, to map samples to quarters.
+        struct Span
+        {
+            juce::int64 clock;
+            double ppq;
+            double samplesPerQuarter;
+        };
+        std::vector<Span> spans;
+        auto ppqAt = [&] (juce::int64 clock) {
+            auto it = std::upper_bound (spans.begin(), spans.end(), clock, [] (juce::int64 c, const Span& s) { return c < s.clock; });
+            const auto& s = *(it - 1);
+            return s.ppq + (double) (clock - s.clock) / s.samplesPerQuarter;
+        };
+
+        const double tempos[] { 120.0, 100.0, 137.0, 84.5 };
+        for (const double bpm : tempos)
+        {
+            rig.transport.bpm = bpm;
+            for (int b = 0; b < 100; ++b)
+            {
+                spans.push_back ({ rig.clock, rig.transport.ppq, rig.transport.samplesPerQuarter() });
+                rig.block (blockSize);
+            }
+        }
+
+        ASSERT_GT (rig.listener.notes.size(), 20u);
+        for (const auto& note : rig.listener.notes)
+        {
+            if (note.on < spans.front().clock)
+                continue;
+
+            const double steps = ppqAt (note.on) * 4.0;
+            const double samplesPerStep = [&] {
+                auto it = std::upper_bound (spans.begin(), spans.end(), note.on, [] (juce::int64 c, const Span& s) { return c < s.clock; });
+                return (it - 1)->samplesPerQuarter / 4.0;
+            }();
+            EXPECT_NEAR (steps, std::round (steps), 1.0 / samplesPerStep) << "note-on at " << note.on;
+
+            // A half-step gate, at the tempo in force (a gate that spans a tempo change
+            // lies between the two lengths).
+            if (note.off >= 0)
+            {
+                const double length = (double) (note.off - note.on);
+                EXPECT_GE (length, 0.5 * 48000.0 * 60.0 / 137.0 / 4.0 - 1.0);
+                EXPECT_LE (length, 0.5 * 48000.0 * 60.0 / 84.5 / 4.0 + 1.0);
+                const double inSteps = ppqAt (note.off) * 4.0 - steps;
+                EXPECT_NEAR (inSteps, 0.5, 1.5 / samplesPerStep) << "note at " << note.on;
+            }
+        }
+    }
+}
+
+// A one-bar host cycle over a longer loop with gate 100 %: every pass ends the
+// notes of the last one, nothing piles up, and releasing the keys while the
+// cycle plays on ends every note within its gate.
+TEST (HostPlayback, HostCyclesNeverLeaveNotesBehind)
+{
+    for (const bool ppq : { true, false })
+    {
+        test::HostRig rig;
+        rig.transport.reportsPpq = ppq;
+        rig.set (P::ARP_GATE_ID, 1.0f);
+        rig.set (P::ARP_RATE_ID, 6.0f); // 1/8, notes of 12000 samples
+        rig.set (P::ARP_LENGTH_ID, 3.0f); // a four-bar loop
+        rig.transport.setCycle (0, 96000 + 4321); // a bar and a bit
+        holdAndStart (rig, { 60, 63, 67 });
+
+        for (int pass = 0; pass < 40; ++pass)
+        {
+            rig.run (100321, 777);
+            EXPECT_LE (rig.listener.hanging(), 1) << "pass " << pass;
+            EXPECT_LE (rig.processor.engine.getPendingOffs().size(), 1u);
+        }
+
+        rig.block (777, keys ({ 60, 63, 67 }, false));
+        rig.run (12000 + 777, 777);
+        EXPECT_EQ (rig.listener.hanging(), 0) << (ppq ? "ppq" : "samples");
+        EXPECT_LE (rig.listener.longestNote, 12000);
+        EXPECT_EQ (rig.listener.doubleStrikes, 0);
+    }
+}
+
+// Locating while playing ends what sounds at once and plays on from the new place.
+TEST (HostPlayback, AJumpEndsEverySoundingNoteAtTheFirstSampleAfterIt)
+{
+    test::HostRig rig;
+    rig.set (P::ARP_GATE_ID, 1.0f);
+    rig.set (P::ARP_RATE_ID, 9.0f); // 1/4: long notes
+    holdAndStart (rig, { 60 });
+    rig.run (6000, 500);
+    ASSERT_EQ (rig.listener.hanging(), 1);
+
+    rig.transport.locate (3 * 96000 + 24000); // bar 4, beat 2: a note starts right there
+    const auto before = rig.clock;
+    rig.block (500);
+
+    ASSERT_GE (rig.listener.notes.size(), 2u);
+    EXPECT_EQ (rig.listener.notes[0].off, before);
+    EXPECT_EQ (rig.listener.notes.back().on, before);
+    EXPECT_EQ (rig.listener.hanging(), 1);
+}
+
+// A chord struck in the pre-roll, before the host's origin, ends like any other.
+TEST (HostPlayback, ChordsStruckInThePreRollEnd)
+{
+    for (const bool ppq : { true, false })
+    {
+        test::HostRig rig;
+        rig.transport.reportsPpq = ppq;
+        rig.set (P::ARP_GATE_ID, 1.0f);
+        rig.set (P::ARP_RATE_ID, 9.0f);
+        rig.transport.locate (-30000);
+        rig.transport.playing = true;
+        rig.run (5000, 512);
+        rig.block (512, keys ({ 60, 64 }));
+        rig.run (60000, 512);
+        rig.block (512, keys ({ 60, 64 }, false));
+        rig.run (24000 + 512, 512);
+
+        EXPECT_GT (rig.listener.notes.size(), 1u);
+        EXPECT_EQ (rig.listener.hanging(), 0) << (ppq ? "ppq" : "samples");
+        EXPECT_LE (rig.listener.longestNote, 24000);
+    }
+}
+
+// Switching between a tempo-synced rate and the free rate, by automation, ends the
+// old path's notes at once.
+TEST (HostPlayback, LeavingARatePathEndsItsNotes)
+{
+    struct Switch
+    {
+        float from, to;
+    };
+    for (const auto s : { Switch { 13.0f, 14.0f }, Switch { 14.0f, 13.0f } })
+    {
+        test::HostRig rig;
+        rig.set (P::ARP_GATE_ID, 1.0f);
+        rig.set (P::ARP_FREE_HZ_ID, 0.5f); // two-second free steps
+        rig.set (P::ARP_RATE_ID, s.from);
+        holdAndStart (rig, { 60 });
+        rig.run (200000, 512);
+        ASSERT_EQ (rig.listener.hanging(), 1) << s.from;
+        const auto sounding = rig.listener.notes.size() - 1;
+
+        rig.set (P::ARP_RATE_ID, s.to);
+        rig.processor.renderTimelineIfNeeded();
+        const auto at = rig.clock;
+        rig.block (512);
+
+        EXPECT_EQ (rig.listener.notes[sounding].off, at) << "from " << s.from << " to " << s.to;
+    }
+}
+
+// A host that prepares again while notes sound (a new sample rate or block size)
+// gets their note-offs in the next block, on the channel they sounded on.
+TEST (HostPlayback, PreparingAgainStopsWhatSounds)
+{
+    struct Case
+    {
+        const char* name;
+        bool arpeggio;
+    };
+    for (const auto c : { Case { "arpeggio", true }, Case { "chord mode", false } })
+    {
+        test::HostRig rig;
+        rig.set (P::ARP_TAB_ENABLED_ID, c.arpeggio ? 1.0f : 0.0f);
+        rig.set (P::ARP_GATE_ID, 1.0f);
+        rig.set (P::ARP_RATE_ID, 9.0f);
+        rig.set (P::GLOBAL_MIDI_CHANNEL_ID, 5.0f);
+        holdAndStart (rig, { 60, 64, 67 });
+        rig.run (3000, 512);
+        ASSERT_GT (rig.listener.hanging(), 0) << c.name;
+
+        rig.prepare (96000.0, 1024);
+        rig.set (P::GLOBAL_MIDI_CHANNEL_ID, 6.0f);
+        rig.block (1024, keys ({ 60, 64, 67 }, false));
+        EXPECT_EQ (rig.listener.hanging(), 0) << c.name;
+        for (const auto& note : rig.listener.notes)
+            EXPECT_EQ (note.channel, 5) << c.name;
+    }
+}
+} // namespace
