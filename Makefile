@@ -25,9 +25,9 @@ run: build
 	@echo "VST3 bundle:            $(abspath $(ARTEFACTS)/VST3/Brindlewick.vst3)"
 	@echo "Stand-alone application: $(abspath $(ARTEFACTS)/Standalone/Brindlewick)"
 	@mkdir -p out
-	@echo "Playing C minor (C4 Eb4 G4) for 4 bars at 120 BPM -> out/demo.mid, out/demo.wav"
-	@$(RENDER) --notes C4,Eb4,G4 --bars 4 --bpm 120 --seed 1 --events --midi out/demo.mid --wav out/demo.wav
-	@echo "Wrote out/demo.mid and out/demo.wav"
+	@echo "Playing C minor (C4 Eb4 G4) for 4 bars at 120 BPM -> out/demo.mid, out/demo.wav, out/demo.png"
+	@$(RENDER) --notes C4,Eb4,G4 --bars 4 --bpm 120 --seed 1 --events --midi out/demo.mid --wav out/demo.wav --roll out/demo.png
+	@echo "Wrote out/demo.mid, out/demo.wav and out/demo.png (a piano-roll picture of the MIDI)"
 
 test: build
 	@cd $(BUILD_DIR) && if command -v xvfb-run > /dev/null; then \

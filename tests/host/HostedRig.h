@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/HostTimeline.h"
+#include "support/TransportAndListener.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

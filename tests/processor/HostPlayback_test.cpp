@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P (
                      PlaybackCase { "eighth triplets with chord rows at 97 BPM", 44100.0, 97.0, 4, 0.0f, 0.9f, true },
                      PlaybackCase { "sixteenth triplets at 120 BPM, 44.1 kHz", 44100.0, 120.0, 1, 0.0f, 1.0f, false },
                      PlaybackCase { "whole notes as long as the loop", 48000.0, 120.0, 13, 0.0f, 1.0f, false }),
-    [] (const auto& info) { return "case" + std::to_string (info.index); });
+    [] (const auto& param) { return "case" + std::to_string (param.index); });
 
 TEST (HostPlayback, SixteenthsPlaySixteenNotesABar)
 {

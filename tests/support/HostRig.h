@@ -1,7 +1,7 @@
 #pragma once
 
 #include "processor/PluginProcessor.h"
-#include "support/HostTimeline.h"
+#include "support/TransportAndListener.h"
 
 namespace test
 {

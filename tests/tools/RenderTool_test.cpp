@@ -18,6 +18,7 @@ Run runTool (const juce::StringArray& args)
 class RenderToolTest : public testing::Test
 {
 protected:
+    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
     void TearDown() override { folder.deleteRecursively(); }
 
     juce::File folder = juce::File::createTempFile ("bwk-render");
@@ -77,7 +78,7 @@ TEST (RenderOptions, DefaultsAndValues)
     EXPECT_EQ (parsed.options.notes, (std::vector<int> { 60, 63, 67 }));
     ASSERT_EQ (parsed.options.sets.size(), 2u);
     EXPECT_EQ (parsed.options.sets[1].first, "arpgate");
-    EXPECT_DOUBLE_EQ (parsed.options.sets[1].second, 0.8);
+    EXPECT_EQ (parsed.options.sets[1].second, "0.8");
     EXPECT_DOUBLE_EQ (parsed.options.bpm, 97.5);
     EXPECT_EQ (parsed.options.blockSize, 64);
     EXPECT_TRUE (parsed.options.printEvents);
@@ -97,7 +98,25 @@ TEST_F (RenderToolTest, BadArgumentsFailWithOneLineAndNoFile)
         { "--set", "arpmode" },
         { "--set", "nosuch=1" },
         { "--set", "arpmode=99" },
+        { "--set", "arpmode=1.5" },
+        { "--set", "arpoctaves=2.5" },
+        { "--set", "arpenabled=0.5" },
+        { "--set", "arpmode=Sideways" },
+        { "--set", "arpgate=2" },
         { "--notes" },
+        { "--tempo-at", "0:100" },
+        { "--tempo-at", "2:400" },
+        { "--tempo-at", "2" },
+        { "--tempo-at", "2:100", "--tempo-at", "2:90" },
+        { "--loop", "0" },
+        { "--tail-bars", "17" },
+        { "--pattern", "spin" },
+        { "--arrange", "shuffle" },
+        { "--arrange-mode", "scenes-only" },
+        { "--arrange", "randomize", "--arrange-bars", "17" },
+        { "--roll", "picture.jpg" },
+        { "--user-presets", folder.getFullPathName(), "--delete-preset", "Default" },
+        { "--user-presets", folder.getFullPathName(), "--delete-preset", "No Such Preset" },
     };
 
     for (const auto& args : cases)
@@ -120,7 +139,6 @@ TEST_F (RenderToolTest, UnwritableMidiFileExitsWithThree)
 
 TEST_F (RenderToolTest, WritesAStandardMidiFile)
 {
-    ASSERT_TRUE (folder.createDirectory());
     const auto file = folder.getChildFile ("demo.mid");
     const auto run = runTool ({ "--notes", "C4,Eb4,G4", "--bars", "1", "--bpm", "100", "--midi", file.getFullPathName() });
     ASSERT_EQ (run.exitCode, 0) << run.output;
@@ -148,8 +166,8 @@ TEST_F (RenderToolTest, HeldC4PlaysTheCMinorArpeggio)
     for (const auto& line : juce::StringArray::fromLines (run.output.trim()))
         events.push_back (juce::StringArray::fromTokens (line, "\t", ""));
 
-    // Sixteen notes, each on and off; the last whole block reaches past the bar.
-    ASSERT_GE (events.size(), 32u);
+    // Sixteen notes, each on and off, and nothing of the next bar.
+    ASSERT_EQ (events.size(), 32u);
     const int notes[] { 60, 63, 67 };
     for (int i = 0; i < 16; ++i)
     {
@@ -199,7 +217,6 @@ TEST_F (RenderToolTest, DumpsTheRenderedLoop)
 
 TEST_F (RenderToolTest, WritesTheAuditionAsStereoWav)
 {
-    ASSERT_TRUE (folder.createDirectory());
     const auto file = folder.getChildFile ("demo.wav");
     const auto run = runTool ({ "--notes", "C4,Eb4,G4", "--bars", "1", "--sample-rate", "44100", "--seed", "7",
                                 "--wav", file.getFullPathName() });
@@ -211,7 +228,7 @@ TEST_F (RenderToolTest, WritesTheAuditionAsStereoWav)
     EXPECT_EQ (reader->numChannels, 2u);
     EXPECT_EQ (reader->bitsPerSample, 24u);
     EXPECT_DOUBLE_EQ (reader->sampleRate, 44100.0);
-    EXPECT_GE (reader->lengthInSamples, 88200); // one bar at 120 BPM, in whole blocks
+    EXPECT_EQ (reader->lengthInSamples, 88200 + 66150); // one bar at 120 BPM, then 1.5 s of ring-out
 
     juce::AudioBuffer<float> audio (2, (int) reader->lengthInSamples);
     reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
@@ -247,7 +264,10 @@ TEST_F (RenderToolTest, HelpListsTheOptions)
 {
     const auto run = runTool ({ "--help" });
     EXPECT_EQ (run.exitCode, 0);
-    for (const auto* option : { "--notes", "--set", "--midi", "--events", "--dump-loop", "--preset", "--bars" })
+    for (const auto* option : { "--notes", "--set", "--midi", "--events", "--dump-loop", "--preset", "--bars", "--tail-bars",
+                                "--tempo-at", "--loop", "--midi-tracks", "--roll", "--list-params", "--pattern",
+                                "--arrange", "--arrange-mode", "--arrange-bars", "--save-preset", "--delete-preset",
+                                "Exit status" })
     {
         EXPECT_TRUE (run.output.contains (option)) << option;
     }

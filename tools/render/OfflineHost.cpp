@@ -3,8 +3,6 @@
 #include "arrange/ProcessorCommands.h"
 #include "processor/PluginProcessor.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
-
 namespace render
 {
 juce::Optional<juce::AudioPlayHead::PositionInfo> ScriptedPlayHead::getPosition() const
@@ -13,97 +11,192 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> ScriptedPlayHead::getPosition(
     info.setBpm (bpm);
     info.setTimeInSamples (timeInSamples);
     info.setTimeInSeconds ((double) timeInSamples / sampleRate);
-    info.setPpqPosition ((double) timeInSamples / sampleRate * bpm / 60.0);
+    info.setPpqPosition (ppq);
+    // A hair of tolerance, so a bar line reached by adding up blocks counts as reached.
+    info.setPpqPositionOfLastBarStart (std::floor (ppq / 4.0 + 1.0e-9) * 4.0);
     info.setTimeSignature (TimeSignature { 4, 4 });
     info.setIsPlaying (playing);
+    info.setIsRecording (false);
+    info.setIsLooping (loopEndPpq > 0.0);
+    if (loopEndPpq > 0.0)
+        info.setLoopPoints (LoopPoints { 0.0, loopEndPpq });
     return info;
 }
 
 OfflineHost::OfflineHost (juce::AudioProcessor& p, const RenderOptions& o)
     : processor (p)
     , options (o)
+    , tempoMap (o.sampleRate, o.bpm, o.tempoChanges)
 {
-    playHead.bpm = options.bpm;
     playHead.sampleRate = options.sampleRate;
+    playHead.bpm = tempoMap.bpmOfBar (0);
+    playHead.loopEndPpq = 4.0 * options.loopBars;
 }
 
-juce::String OfflineHost::applyParameterSets()
+void OfflineHost::addKeys (juce::MidiBuffer& midi, bool down, int offset) const
 {
-    for (const auto& [id, value] : options.sets)
-    {
-        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (
-            dynamic_cast<BrindlewickAudioProcessor&> (processor).parameters.getParameter (id));
-
-        if (parameter == nullptr)
-            return "--set: there is no parameter '" + id + "'";
-
-        const auto& range = parameter->getNormalisableRange();
-        if (value < range.start || value > range.end)
-            return "--set: " + id + " takes values from " + juce::String (range.start) + " to " + juce::String (range.end) + ", got " + juce::String (value);
-
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) value));
-    }
-    return {};
+    for (const auto note : options.notes)
+        midi.addEvent (down ? juce::MidiMessage::noteOn (1, note, (juce::uint8) options.velocity)
+                            : juce::MidiMessage::noteOff (1, note),
+                       offset);
 }
 
-void OfflineHost::processBlock (juce::MidiBuffer& midi, juce::int64 blockStart, bool playing)
+void OfflineHost::noteTempo (double ppq, double bpm)
 {
-    playHead.playing = playing;
-    playHead.timeInSamples = std::max<juce::int64> (0, blockStart);
+    if (tempoMarks.empty() || tempoMarks.back().bpm != bpm)
+        tempoMarks.push_back ({ ppq, bpm });
+}
 
-    block.clear();
-    processor.processBlock (block, midi);
+bool OfflineHost::processBlock (juce::MidiBuffer& midi, int numSamples, const BlockPlace& place)
+{
+    const auto* span = place.span;
+    const double sampleRate = options.sampleRate;
+
+    playHead.playing = span != nullptr;
+    playHead.timeInSamples = place.hostSample;
+    playHead.ppq = place.hostPpq;
+    playHead.bpm = span != nullptr ? span->bpm : tempoMap.bpmAt ((double) place.hostSample);
+
+    juce::AudioBuffer<float> audio (block.getArrayOfWritePointers(), block.getNumChannels(), numSamples);
+    audio.clear();
+    processor.processBlock (audio, midi);
+
+    auto* brindlewick = dynamic_cast<BrindlewickAudioProcessor*> (&processor);
+    const auto* loop = brindlewick != nullptr ? brindlewick->timeline.getPublished() : nullptr;
+    const double quartersPerSample = playHead.bpm / (60.0 * sampleRate);
 
     for (const auto metadata : midi)
-        events.push_back ({ blockStart + metadata.samplePosition, metadata.getMessage() });
-
-    // The audio starts with the transport, like the MIDI file.
-    const auto n = block.getNumSamples();
-    if (blockStart >= 0 && blockStart + n <= audio.getNumSamples())
-        for (int c = 0; c < audio.getNumChannels(); ++c)
-            audio.copyFrom (c, (int) blockStart, block, c, 0, n);
-
+    {
+        OutputEvent event { place.outputSample + metadata.samplePosition, place.stoppedPpq, metadata.getMessage() };
+        double step = -1.0;
+        if (span != nullptr)
+        {
+            const double into = (double) (place.hostSample - span->hostStart + metadata.samplePosition) * quartersPerSample;
+            event.ppq = span->outputPpq + into;
+            step = (span->hostPpq + into) * 4.0;
+        }
+        event.voice = voices.classify (event.message, loop, step);
+        events.push_back (std::move (event));
+    }
     midi.clear();
+
+    bool ok = true;
+    if (audioSink && place.outputSample >= 0)
+    {
+        if (place.ringOutPosition >= 0)
+        {
+            // The last fadeOutSeconds of the ring-out fall to silence on a raised cosine.
+            const auto fadeSamples = (double) std::llround (fadeOutSeconds * sampleRate);
+            const auto fadeStart = (double) std::llround (ringOutSeconds * sampleRate) - fadeSamples;
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto f = juce::jlimit (0.0, 1.0, ((double) (place.ringOutPosition + i) - fadeStart) / fadeSamples);
+                const auto gain = (float) (0.5 + 0.5 * std::cos (juce::MathConstants<double>::pi * f));
+                for (int c = 0; c < audio.getNumChannels(); ++c)
+                    audio.getWritePointer (c)[i] *= gain;
+            }
+        }
+        ok = audioSink (audio, numSamples);
+    }
 
     // In place of the message thread: serve the randomise and mutate triggers the
     // way the Arp tab does, then refresh the loop.
-    if (auto* brindlewick = dynamic_cast<BrindlewickAudioProcessor*> (&processor))
+    if (brindlewick != nullptr)
     {
         BwkPattern::serviceTriggerRequests (*brindlewick, brindlewick->getSharedRandom());
         brindlewick->renderTimelineIfNeeded();
     }
+    return ok;
 }
 
-void OfflineHost::run()
+bool OfflineHost::playSpans (const std::vector<PlaySpan>& spans, juce::MidiBuffer& midi, juce::int64& outputSample)
+{
+    for (const auto& span : spans)
+    {
+        noteTempo (span.outputPpq, span.bpm);
+        const double quartersPerSample = span.bpm / (60.0 * options.sampleRate);
+
+        for (auto host = span.hostStart; host < span.hostEnd;)
+        {
+            const int n = (int) std::min<juce::int64> (options.blockSize, span.hostEnd - host);
+            BlockPlace place;
+            place.outputSample = outputSample;
+            place.hostSample = host;
+            place.hostPpq = span.hostPpq + (double) (host - span.hostStart) * quartersPerSample;
+            place.span = &span;
+            if (! processBlock (midi, n, place))
+                return false;
+            host += n;
+            outputSample += n;
+        }
+    }
+    return true;
+}
+
+bool OfflineHost::run()
 {
     const int n = options.blockSize;
-    const double samplesPerBar = 60.0 / options.bpm * options.sampleRate * 4.0;
-    const auto playBlocks = (juce::int64) std::ceil (samplesPerBar * options.bars / n);
+    const double sampleRate = options.sampleRate;
 
     processor.setPlayHead (&playHead);
-    processor.setPlayConfigDetails (0, 2, options.sampleRate, n);
-    processor.prepareToPlay (options.sampleRate, n);
-
+    processor.setPlayConfigDetails (0, 2, sampleRate, n);
+    processor.prepareToPlay (sampleRate, n);
     block.setSize (2, n);
-    audio.setSize (2, (int) ((playBlocks + 1) * n));
-    audio.clear();
 
     juce::MidiBuffer midi;
     midi.ensureSize (4096);
 
-    // Pre-roll: the keys go down while the transport is stopped.
-    for (const auto note : options.notes)
-        midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) options.velocity), 0);
-    processBlock (midi, -n, false);
+    // Stopped pre-roll, long enough for the audition synth to fade in; then the keys
+    // go down in a one-sample block just before the transport starts, so a chord
+    // struck there is in the audio from its first sample on.
+    const int preRollBlocks = std::max (1, (int) std::ceil (fadeInSeconds * sampleRate / n));
+    for (int b = 0; b < preRollBlocks; ++b)
+    {
+        BlockPlace place;
+        place.outputSample = -(juce::int64) (preRollBlocks - b) * n - 1;
+        processBlock (midi, n, place);
+    }
+    addKeys (midi, true, 0);
+    BlockPlace keysDown;
+    keysDown.outputSample = -1;
+    processBlock (midi, 1, keysDown);
 
-    for (juce::int64 b = 0; b < playBlocks; ++b)
-        processBlock (midi, b * n, true);
+    juce::int64 outputSample = 0;
+    auto spans = planSpans (tempoMap, options.loopBars, 0, options.bars);
+    bool ok = playSpans (spans, midi, outputSample);
 
-    // One stopped block after the last bar so every note that started also ends.
-    processBlock (midi, playBlocks * n, false);
+    // The loop as it played, while the keys are still down.
+    heldLoop = dumpLoop (processor);
+
+    // The keys go up at the last bar line; the tail bars let what sounds ring on.
+    addKeys (midi, false, 0);
+    if (ok && options.tailBars > 0)
+    {
+        spans = planSpans (tempoMap, options.loopBars, options.bars, options.tailBars);
+        ok = playSpans (spans, midi, outputSample);
+    }
+
+    // The transport stops where it got to. With audio, stopped blocks follow while
+    // the echo and reverb ring out, faded to silence.
+    BlockPlace stopped;
+    stopped.hostSample = spans.empty() ? 0 : spans.back().hostEnd;
+    stopped.hostPpq = spans.empty() ? 0.0 : spans.back().hostPpq + (double) (spans.back().hostEnd - spans.back().hostStart) * spans.back().bpm / (60.0 * sampleRate);
+    stopped.stoppedPpq = endPpq();
+
+    const auto ringOut = audioSink ? (juce::int64) std::llround (ringOutSeconds * sampleRate) : (juce::int64) n;
+    for (juce::int64 done = 0; ok && done < ringOut;)
+    {
+        const int len = (int) std::min<juce::int64> (n, ringOut - done);
+        stopped.outputSample = outputSample;
+        stopped.ringOutPosition = done;
+        ok = processBlock (midi, len, stopped);
+        done += len;
+        outputSample += len;
+    }
 
     processor.releaseResources();
     processor.setPlayHead (nullptr);
+    return ok;
 }
 
 juce::String OfflineHost::formatEvent (const OutputEvent& event)
@@ -172,69 +265,4 @@ juce::String OfflineHost::dumpLoop (const juce::AudioProcessor& processor)
     return out;
 }
 
-bool OfflineHost::writeWavFile (const juce::AudioBuffer<float>& audio, double sampleRate, const juce::File& file)
-{
-    if (! file.getParentDirectory().createDirectory())
-        return false;
-
-    juce::TemporaryFile temp (file);
-    {
-        auto stream = temp.getFile().createOutputStream();
-        if (stream == nullptr)
-            return false;
-
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), 24, {}, 0));
-        if (writer == nullptr)
-            return false;
-        stream.release(); // the writer owns it now
-
-        if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
-            return false;
-    }
-    return temp.overwriteTargetFileWithTemporary();
-}
-
-bool OfflineHost::writeMidiFile (const std::vector<OutputEvent>& events, double bpm, double sampleRate,
-                                 const juce::File& file)
-{
-    constexpr int ticksPerQuarter = 480;
-    const double samplesPerQuarter = 60.0 / bpm * sampleRate;
-
-    juce::MidiMessageSequence track;
-    track.addEvent (juce::MidiMessage::tempoMetaEvent ((int) std::lround (60000000.0 / bpm)).withTimeStamp (0.0));
-
-    double lastTick = 0.0;
-    for (const auto& event : events)
-    {
-        // The pre-roll block's messages land on the first tick.
-        const double tick = std::max (0.0, std::round ((double) event.sample / samplesPerQuarter * ticksPerQuarter));
-        auto message = event.message;
-        message.setTimeStamp (tick);
-        track.addEvent (message);
-        lastTick = std::max (lastTick, tick);
-    }
-
-    track.addEvent (juce::MidiMessage::endOfTrack().withTimeStamp (lastTick));
-    track.updateMatchedPairs();
-
-    juce::MidiFile midiFile;
-    midiFile.setTicksPerQuarterNote (ticksPerQuarter);
-    midiFile.addTrack (track);
-
-    if (! file.getParentDirectory().createDirectory())
-        return false;
-
-    juce::TemporaryFile temp (file);
-    {
-        juce::FileOutputStream out (temp.getFile());
-        if (! out.openedOk() || ! midiFile.writeTo (out, 1))
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-    return temp.overwriteTargetFileWithTemporary();
-}
 } // namespace render

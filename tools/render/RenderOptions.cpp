@@ -2,8 +2,6 @@
 
 namespace render
 {
-namespace
-{
 std::optional<double> parseNumber (const juce::String& text)
 {
     const auto trimmed = text.trim();
@@ -20,6 +18,8 @@ std::optional<double> parseNumber (const juce::String& text)
     return value;
 }
 
+namespace
+{
 std::optional<int> parseInteger (const juce::String& text)
 {
     const auto value = parseNumber (text);
@@ -67,35 +67,97 @@ std::optional<int> parseNote (const juce::String& text)
     return note;
 }
 
+juce::Array<juce::File> RenderOptions::outputFiles() const
+{
+    juce::Array<juce::File> files;
+    for (const auto& f : { midiFile, midiTracksFile, wavFile, rollFile, saveStateFile })
+        if (f != juce::File())
+            files.add (f);
+    return files;
+}
+
 juce::String usage()
 {
     return "Usage: brindlewick-render [options]\n"
            "Plays Brindlewick offline like a host does and writes what it emits.\n"
            "\n"
+           "What plays\n"
            "  --preset NAME|ID|FILE  start from a system or user preset, or a preset document\n"
            "  --state FILE           restore a saved host state\n"
-           "  --save-state FILE      write the host state after the run\n"
+           "  --set ID=VALUE         set a parameter: a number in its own units, or a choice by\n"
+           "                         index or label (--set arpmode=Down-Up); see --list-params; repeatable\n"
            "  --user-presets DIR     read and write UserPresets.json in DIR instead of the user's folder\n"
-           "  --set ID=VALUE         set a parameter in its own units (repeatable)\n"
+           "  --seed N               make randomised operations reproducible\n"
+           "\n"
+           "Commands (each prints the editor's one-line message on standard error)\n"
+           "  --pattern OP           randomize, mutate, clear, shift-left, shift-right or reverse the\n"
+           "                         selected scene's pattern (randomize and mutate follow arprandomizescope)\n"
+           "  --arrange OP           randomize or mutate the arrangement (switches the arranger on)\n"
+           "  --arrange-mode MODE    everything (default), scenes-only or degrees-only\n"
+           "  --arrange-bars N       loop length of the arrangement, 1..16 bars; default: arplength\n"
+           "  --save-preset NAME     save the result as a user preset\n"
+           "  --delete-preset NAME|ID  delete a user preset\n"
+           "\n"
+           "How it plays\n"
            "  --notes LIST           held notes, MIDI numbers or names (C4 = 60), comma-separated; default 60\n"
            "  --velocity N           velocity of the held notes, 1..127; default 100\n"
            "  --bars N               bars to play, 1..256; default 4\n"
+           "  --tail-bars N          bars after the keys go up, for the last notes and echoes, 0..16; default 0\n"
            "  --bpm X                tempo, 20..300; default 120\n"
+           "  --tempo-at BAR:BPM     tempo from that bar (1-based) of the host's timeline on; repeatable\n"
+           "  --loop BARS            host cycle: the transport jumps back to the start every BARS bars\n"
            "  --sample-rate X        8000..384000; default 48000\n"
            "  --block N              block size in samples, 1..8192; default 512\n"
-           "  --seed N               make randomised operations reproducible\n"
-           "  --midi FILE            write the output as a Standard MIDI File\n"
-           "  --wav FILE             write the audition synth's audio\n"
+           "\n"
+           "What comes out (missing folders are not created)\n"
+           "  --midi FILE            a Standard MIDI File, one track, ending at the last bar line\n"
+           "  --midi-tracks FILE     the same as tracks \"Bass\", \"Chords\" and \"Controllers\"\n"
+           "  --wav FILE             the audition synth, stereo 24-bit, plus 1.5 s in which the echo and\n"
+           "                         reverb ring out, the last 0.5 s faded to silence\n"
+           "  --roll FILE.png        a piano-roll picture of what was emitted\n"
            "  --events               print every output message: sample, kind, channel, data1, data2\n"
            "  --dump-loop            print the rendered loop after the run\n"
+           "  --save-state FILE      write the host state after the run\n"
            "  --list-presets         list the system and user presets (kind, id, name) and stop\n"
-           "  --help                 this text\n";
+           "  --list-params          list every parameter (ID, name, values, default, unit) and stop\n"
+           "  --help                 this text\n"
+           "\n"
+           "Exit status: 0 done, 2 bad arguments, 3 a file cannot be read or written.\n";
 }
+
+namespace
+{
+const juce::StringArray valueOptions { "--preset", "--state", "--save-state", "--user-presets", "--set", "--notes",
+                                       "--velocity", "--bars", "--tail-bars", "--bpm", "--tempo-at", "--loop",
+                                       "--sample-rate", "--block", "--midi", "--midi-tracks", "--wav", "--roll",
+                                       "--seed", "--pattern", "--arrange", "--arrange-mode", "--arrange-bars",
+                                       "--save-preset", "--delete-preset" };
+
+const juce::StringArray patternOperations { "randomize", "mutate", "clear", "shift-left", "shift-right", "reverse" };
+
+std::optional<int> parseArrangeMode (const juce::String& text)
+{
+    const auto t = text.trim().toLowerCase().replaceCharacter ('-', ' ');
+    if (t == "everything")
+        return 0;
+    if (t == "scenes only" || t == "scenes")
+        return 1;
+    if (t == "degrees only" || t == "degrees")
+        return 2;
+    return std::nullopt;
+}
+
+juce::File fileArgument (const juce::String& value)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (value);
+}
+} // namespace
 
 ParseResult parseArguments (const juce::StringArray& args)
 {
     ParseResult result;
     auto& o = result.options;
+    bool arrangeModeGiven = false;
 
     auto fail = [&result] (const juce::String& message) -> ParseResult& {
         result.error = message;
@@ -106,10 +168,8 @@ ParseResult parseArguments (const juce::StringArray& args)
     {
         const auto& arg = args[i];
 
-        const bool takesValue = arg == "--preset" || arg == "--state" || arg == "--save-state" || arg == "--user-presets" || arg == "--set" || arg == "--notes" || arg == "--velocity" || arg == "--bars" || arg == "--bpm" || arg == "--sample-rate" || arg == "--block" || arg == "--midi" || arg == "--wav" || arg == "--seed";
-
         juce::String value;
-        if (takesValue)
+        if (valueOptions.contains (arg))
         {
             if (i + 1 >= args.size())
                 return fail (arg + " needs a value");
@@ -138,25 +198,35 @@ ParseResult parseArguments (const juce::StringArray& args)
             o.dumpLoop = true;
         else if (arg == "--list-presets")
             o.listPresets = true;
+        else if (arg == "--list-params")
+            o.listParams = true;
         else if (arg == "--preset")
             o.preset = value;
         else if (arg == "--state")
-            o.stateFile = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+            o.stateFile = fileArgument (value);
         else if (arg == "--save-state")
-            o.saveStateFile = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+            o.saveStateFile = fileArgument (value);
         else if (arg == "--user-presets")
-            o.userPresetsFolder = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+            o.userPresetsFolder = fileArgument (value);
         else if (arg == "--midi")
-            o.midiFile = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+            o.midiFile = fileArgument (value);
+        else if (arg == "--midi-tracks")
+            o.midiTracksFile = fileArgument (value);
         else if (arg == "--wav")
-            o.wavFile = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+            o.wavFile = fileArgument (value);
+        else if (arg == "--roll")
+        {
+            if (! value.endsWithIgnoreCase (".png"))
+                return fail ("--roll writes a PNG picture; give a file name ending in .png");
+            o.rollFile = fileArgument (value);
+        }
         else if (arg == "--set")
         {
             const auto id = value.upToFirstOccurrenceOf ("=", false, false).trim();
-            const auto number = parseNumber (value.fromFirstOccurrenceOf ("=", false, false));
-            if (! value.contains ("=") || id.isEmpty() || ! number)
-                return fail ("--set expects ID=VALUE with a number, got '" + value + "'");
-            o.sets.emplace_back (id, *number);
+            const auto text = value.fromFirstOccurrenceOf ("=", false, false).trim();
+            if (! value.contains ("=") || id.isEmpty() || text.isEmpty())
+                return fail ("--set expects ID=VALUE, got '" + value + "'");
+            o.sets.emplace_back (id, text);
         }
         else if (arg == "--notes")
         {
@@ -168,6 +238,8 @@ ParseResult parseArguments (const juce::StringArray& args)
                     return fail ("--notes: '" + token.trim() + "' is not a note in 0..127 (use numbers or names like C4, D#3, Eb4)");
                 o.notes.push_back (*note);
             }
+            if (o.notes.empty())
+                return fail ("--notes needs at least one note");
         }
         else if (arg == "--velocity")
         {
@@ -183,12 +255,39 @@ ParseResult parseArguments (const juce::StringArray& args)
                 return fail ("--bars must be a whole number from 1 to 256");
             o.bars = *v;
         }
+        else if (arg == "--tail-bars")
+        {
+            const auto v = integerIn (0, 16);
+            if (! v)
+                return fail ("--tail-bars must be a whole number from 0 to 16");
+            o.tailBars = *v;
+        }
         else if (arg == "--bpm")
         {
             const auto v = numberIn (20.0, 300.0);
             if (! v)
                 return fail ("--bpm must be a number from 20 to 300");
             o.bpm = *v;
+        }
+        else if (arg == "--tempo-at")
+        {
+            const auto bar = parseInteger (value.upToFirstOccurrenceOf (":", false, false));
+            const auto bpm = parseNumber (value.fromFirstOccurrenceOf (":", false, false));
+            if (! value.contains (":") || ! bar || *bar < 1 || *bar > 256 || ! bpm || *bpm < 20.0 || *bpm > 300.0)
+                return fail ("--tempo-at expects BAR:BPM with a bar from 1 to 256 and a tempo from 20 to 300, got '" + value + "'");
+            for (const auto& change : o.tempoChanges)
+                if (change.bar == *bar)
+                    return fail ("--tempo-at: bar " + juce::String (*bar) + " is given twice");
+            o.tempoChanges.push_back ({ *bar, *bpm });
+            std::sort (o.tempoChanges.begin(), o.tempoChanges.end(),
+                       [] (const auto& a, const auto& b) { return a.bar < b.bar; });
+        }
+        else if (arg == "--loop")
+        {
+            const auto v = integerIn (1, 256);
+            if (! v)
+                return fail ("--loop must be a whole number of bars from 1 to 256");
+            o.loopBars = *v;
         }
         else if (arg == "--sample-rate")
         {
@@ -207,15 +306,58 @@ ParseResult parseArguments (const juce::StringArray& args)
         else if (arg == "--seed")
         {
             const auto v = parseNumber (value);
-            if (! v || *v != std::floor (*v))
+            if (! v || *v != std::floor (*v) || std::abs (*v) > 9.0e15)
                 return fail ("--seed must be a whole number");
             o.seed = (juce::int64) *v;
+        }
+        else if (arg == "--pattern")
+        {
+            if (! patternOperations.contains (value.trim().toLowerCase()))
+                return fail ("--pattern takes one of " + patternOperations.joinIntoString (", ") + ", got '" + value + "'");
+            o.pattern = value.trim().toLowerCase();
+        }
+        else if (arg == "--arrange")
+        {
+            const auto op = value.trim().toLowerCase();
+            if (op != "randomize" && op != "mutate")
+                return fail ("--arrange takes randomize or mutate, got '" + value + "'");
+            o.arrange = op;
+        }
+        else if (arg == "--arrange-mode")
+        {
+            const auto mode = parseArrangeMode (value);
+            if (! mode)
+                return fail ("--arrange-mode takes everything, scenes-only or degrees-only, got '" + value + "'");
+            o.arrangeMode = *mode;
+            arrangeModeGiven = true;
+        }
+        else if (arg == "--arrange-bars")
+        {
+            const auto v = integerIn (1, 16);
+            if (! v)
+                return fail ("--arrange-bars must be a whole number from 1 to 16");
+            o.arrangeBars = *v;
+        }
+        else if (arg == "--save-preset")
+        {
+            if (value.trim().isEmpty())
+                return fail ("--save-preset needs a name");
+            o.savePresetName = value.trim();
+        }
+        else if (arg == "--delete-preset")
+        {
+            if (value.trim().isEmpty())
+                return fail ("--delete-preset needs a name or id");
+            o.deletePreset = value.trim();
         }
         else
         {
             return fail ("unknown option '" + arg + "' (see --help)");
         }
     }
+
+    if ((arrangeModeGiven || o.arrangeBars > 0) && o.arrange.isEmpty())
+        return fail ("--arrange-mode and --arrange-bars go with --arrange randomize|mutate");
 
     return result;
 }

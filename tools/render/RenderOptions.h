@@ -16,26 +16,55 @@ enum ExitCode
     exitBadFile = 3
 };
 
+// A tempo that holds from the start of a bar (1-based) on the host's timeline.
+struct TempoChange
+{
+    int bar = 1;
+    double bpm = 120.0;
+};
+
 struct RenderOptions
 {
     juce::String preset; // name, id or preset document file
     juce::File stateFile; // host state to restore
     juce::File saveStateFile; // host state to write after the run
     juce::File userPresetsFolder; // folder of UserPresets.json, in place of the user's own
-    std::vector<std::pair<juce::String, double>> sets; // --set ID=VALUE, in order
+    std::vector<std::pair<juce::String, juce::String>> sets; // --set ID=VALUE, in order, value as typed
     std::vector<int> notes { 60 };
     int velocity = 100;
     int bars = 4;
+    int tailBars = 0; // silent bars after the keys go up, for the last notes and echoes
     double bpm = 120.0;
+    std::vector<TempoChange> tempoChanges; // --tempo-at, sorted by bar, one per bar
+    int loopBars = 0; // host cycle length; 0 = no cycle
     double sampleRate = 48000.0;
     int blockSize = 512;
     juce::File midiFile;
+    juce::File midiTracksFile;
     juce::File wavFile;
+    juce::File rollFile;
     bool printEvents = false;
     bool dumpLoop = false;
     bool listPresets = false;
+    bool listParams = false;
     bool help = false;
     std::optional<juce::int64> seed;
+
+    juce::String pattern; // randomize, mutate, clear, shift-left, shift-right, reverse
+    juce::String arrange; // randomize, mutate
+    int arrangeMode = 0; // 0 Everything, 1 Scenes only, 2 Degrees only
+    int arrangeBars = 0; // 0 = the current loop length
+    juce::String savePresetName;
+    juce::String deletePreset; // name or id
+
+    // Whether the run plays the processor at all.
+    bool rendersAnything() const
+    {
+        return midiFile != juce::File() || midiTracksFile != juce::File() || wavFile != juce::File() || rollFile != juce::File() || printEvents || dumpLoop || saveStateFile != juce::File();
+    }
+
+    // Every file the run writes, for the check before anything is rendered.
+    juce::Array<juce::File> outputFiles() const;
 };
 
 struct ParseResult
@@ -50,6 +79,9 @@ ParseResult parseArguments (const juce::StringArray& args);
 
 // "60", "C4" (= 60), "D#3", "Eb4", "C-1" (= 0); nothing when it is not a note in 0..127.
 std::optional<int> parseNote (const juce::String& text);
+
+// A finite number written in full ("0.5", "-2", "1e3"); nothing otherwise.
+std::optional<double> parseNumber (const juce::String& text);
 
 juce::String usage();
 } // namespace render

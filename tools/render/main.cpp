@@ -1,6 +1,11 @@
+#include "render/Commands.h"
+#include "render/MidiFiles.h"
 #include "render/OfflineHost.h"
+#include "render/Parameters.h"
+#include "render/PianoRoll.h"
 #include "render/RenderOptions.h"
 #include "render/StateFiles.h"
+#include "render/WavStream.h"
 
 #include "processor/PluginProcessor.h"
 
@@ -12,6 +17,85 @@ int failWith (int code, const juce::String& message)
 {
     std::cerr << "brindlewick-render: " << message << std::endl;
     return code;
+}
+
+int failWith (const render::Outcome& outcome)
+{
+    return failWith (outcome.exitCode, outcome.error);
+}
+
+bool hasWork (const render::RenderOptions& o)
+{
+    return o.listPresets || o.listParams || o.rendersAnything() || o.savePresetName.isNotEmpty() || o.deletePreset.isNotEmpty();
+}
+
+// Everything the run will write is checked before anything is rendered or written.
+render::Outcome checkOutputs (const render::RenderOptions& o, const BrindlewickAudioProcessor& processor)
+{
+    for (const auto& file : o.outputFiles())
+        if (const auto outcome = render::commands::checkWritable (file); ! outcome.ok())
+            return outcome;
+
+    if (o.savePresetName.isNotEmpty() || o.deletePreset.isNotEmpty())
+    {
+        const auto presetFile = processor.presets.userPresetsFile();
+        // The user's own folder is made on first use, as the plug-in does; a folder
+        // given with --user-presets has to exist.
+        if (o.userPresetsFolder == juce::File())
+            presetFile.getParentDirectory().createDirectory();
+        return render::commands::checkWritable (presetFile);
+    }
+    return {};
+}
+
+int renderOutputs (BrindlewickAudioProcessor& processor, const render::RenderOptions& options)
+{
+    // Rendering audio means listening through the audition synth.
+    if (options.wavFile != juce::File())
+        if (auto* synthOn = processor.parameters.getParameter (BrindlewickAudioProcessor::SYNTH_ENABLED_ID))
+            synthOn->setValueNotifyingHost (1.0f);
+
+    render::OfflineHost host (processor, options);
+    render::WavStream wav;
+    if (options.wavFile != juce::File())
+    {
+        if (! wav.open (options.wavFile, options.sampleRate))
+            return failWith (render::exitBadFile, "cannot write " + options.wavFile.getFullPathName());
+        host.setAudioSink ([&wav] (const juce::AudioBuffer<float>& block, int n) { return wav.write (block, n); });
+    }
+
+    const bool played = host.run();
+
+    if (options.printEvents)
+        for (const auto& event : host.getEvents())
+            std::cout << render::OfflineHost::formatEvent (event) << "\n";
+
+    if (options.dumpLoop)
+        std::cout << host.getLoopAsPlayed();
+
+    std::cout << std::flush;
+
+    using namespace render;
+    const auto cannotWrite = [] (const juce::File& file) { return failWith (exitBadFile, "cannot write " + file.getFullPathName()); };
+
+    if (options.wavFile != juce::File() && (! played || ! wav.finish()))
+        return cannotWrite (options.wavFile);
+
+    const auto& events = host.getEvents();
+    if (options.midiFile != juce::File() && ! midifiles::write (midifiles::singleTrack (events, host.getTempoMarks(), host.endPpq()), options.midiFile))
+        return cannotWrite (options.midiFile);
+
+    if (options.midiTracksFile != juce::File() && ! midifiles::write (midifiles::splitTracks (events, host.getTempoMarks(), host.endPpq()), options.midiTracksFile))
+        return cannotWrite (options.midiTracksFile);
+
+    if (options.rollFile != juce::File() && ! pianoroll::writePng (pianoroll::draw (events, host.endPpq()), options.rollFile))
+        return cannotWrite (options.rollFile);
+
+    if (options.saveStateFile != juce::File())
+        if (const auto outcome = saveState (processor, options.saveStateFile); ! outcome.ok())
+            return failWith (outcome);
+
+    return exitOk;
 }
 } // namespace
 
@@ -32,18 +116,24 @@ int main (int argc, char* argv[])
         return render::exitOk;
     }
 
+    if (! hasWork (options))
+        return failWith (render::exitBadArguments,
+                         "nothing to write: ask for --midi, --midi-tracks, --wav, --roll, --events, --dump-loop, "
+                         "--save-state, --save-preset or --delete-preset (see --help)");
+
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
     BrindlewickAudioProcessor::Options processorOptions;
     if (options.userPresetsFolder != juce::File())
         processorOptions.userPresetsFolder = options.userPresetsFolder;
-    std::unique_ptr<juce::AudioProcessor> processor (std::make_unique<BrindlewickAudioProcessor> (processorOptions));
+    auto processor = std::make_unique<BrindlewickAudioProcessor> (processorOptions);
+    auto& brindlewick = *processor;
 
-    auto& brindlewick = dynamic_cast<BrindlewickAudioProcessor&> (*processor);
     if (options.seed.has_value())
     {
         brindlewick.useSeededRandom (*options.seed);
         brindlewick.synth.setRandomSeed (*options.seed);
+        juce::Random::getSystemRandom().setSeed (*options.seed); // new preset ids
     }
 
     if (options.listPresets)
@@ -52,43 +142,38 @@ int main (int argc, char* argv[])
         return render::exitOk;
     }
 
+    if (options.listParams)
+    {
+        std::cout << render::parameters::list (brindlewick.parameters) << std::flush;
+        return render::exitOk;
+    }
+
     // As a host would: the project's state first, then the preset the user picks.
     if (options.stateFile != juce::File())
         if (const auto outcome = render::restoreState (brindlewick, options.stateFile); ! outcome.ok())
-            return failWith (outcome.exitCode, outcome.error);
+            return failWith (outcome);
 
     if (options.preset.isNotEmpty())
         if (const auto outcome = render::applyPreset (brindlewick, options.preset); ! outcome.ok())
-            return failWith (outcome.exitCode, outcome.error);
+            return failWith (outcome);
 
-    render::OfflineHost host (*processor, options);
-    if (const auto error = host.applyParameterSets(); error.isNotEmpty())
-        return failWith (render::exitBadArguments, error);
+    for (const auto& [id, value] : options.sets)
+        if (const auto error = render::parameters::set (brindlewick.parameters, id, value); error.isNotEmpty())
+            return failWith (render::exitBadArguments, error);
 
-    // Rendering audio means listening through the audition synth.
-    if (options.wavFile != juce::File())
-        if (auto* synthOn = brindlewick.parameters.getParameter (BrindlewickAudioProcessor::SYNTH_ENABLED_ID))
-            synthOn->setValueNotifyingHost (1.0f);
+    // Nothing has been written yet; everything that will be must be writable.
+    if (const auto outcome = checkOutputs (options, brindlewick); ! outcome.ok())
+        return failWith (outcome);
 
-    host.run();
+    juce::StringArray messages;
+    const auto commandOutcome = render::commands::run (brindlewick, options, messages);
+    for (const auto& message : messages)
+        std::cerr << message << std::endl;
+    if (! commandOutcome.ok())
+        return failWith (commandOutcome);
 
-    if (options.printEvents)
-        for (const auto& event : host.getEvents())
-            std::cout << render::OfflineHost::formatEvent (event) << "\n";
+    if (! options.rendersAnything())
+        return render::exitOk;
 
-    if (options.dumpLoop)
-        std::cout << render::OfflineHost::dumpLoop (*processor);
-
-    if (options.midiFile != juce::File() && ! render::OfflineHost::writeMidiFile (host.getEvents(), options.bpm, options.sampleRate, options.midiFile))
-        return failWith (render::exitBadFile, "cannot write " + options.midiFile.getFullPathName());
-
-    if (options.wavFile != juce::File() && ! render::OfflineHost::writeWavFile (host.getAudio(), options.sampleRate, options.wavFile))
-        return failWith (render::exitBadFile, "cannot write " + options.wavFile.getFullPathName());
-
-    if (options.saveStateFile != juce::File())
-        if (const auto outcome = render::saveState (brindlewick, options.saveStateFile); ! outcome.ok())
-            return failWith (outcome.exitCode, outcome.error);
-
-    std::cout << std::flush;
-    return render::exitOk;
+    return renderOutputs (brindlewick, options);
 }

@@ -1,4 +1,4 @@
-#include "support/HostTimeline.h"
+#include "support/TransportAndListener.h"
 
 #include <cmath>
 

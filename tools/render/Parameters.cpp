@@ -1,0 +1,173 @@
+#include "render/Parameters.h"
+
+#include "render/RenderOptions.h"
+
+namespace render::parameters
+{
+namespace
+{
+// Units of the parameters whose numbers mean something outside 0..1 or an index.
+juce::String unitOf (const juce::String& id)
+{
+    static const std::pair<const char*, const char*> units[] {
+        { "arpfreehz", "Hz" }, { "synthcutoff", "Hz" }, { "synthampdecay", "s" }, { "arpgate", "of a step" }, { "arpswing", "of a half step" }, { "arpoctaves", "octaves" }, { "arpoctave", "octaves" }, { "arpcclanenumber", "controller (-2 off, -1 velocity)" }, { "arpsceneindex", "scene" }
+    };
+    for (const auto& [key, unit] : units)
+        if (id == key)
+            return unit;
+    return "-";
+}
+
+juce::String number (double v)
+{
+    return juce::String (v, 4).trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
+}
+
+juce::StringArray allIds (const juce::AudioProcessorValueTreeState& tree)
+{
+    juce::StringArray ids;
+    for (auto* p : tree.processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+            ids.add (ranged->getParameterID());
+    return ids;
+}
+
+int editDistance (const juce::String& a, const juce::String& b)
+{
+    std::vector<int> row ((size_t) b.length() + 1);
+    for (size_t j = 0; j < row.size(); ++j)
+        row[j] = (int) j;
+    for (int i = 1; i <= a.length(); ++i)
+    {
+        int diagonal = row[0];
+        row[0] = i;
+        for (int j = 1; j <= b.length(); ++j)
+        {
+            const int above = row[(size_t) j];
+            const int cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            row[(size_t) j] = std::min ({ above + 1, row[(size_t) j - 1] + 1, diagonal + cost });
+            diagonal = above;
+        }
+    }
+    return row.back();
+}
+
+juce::String describeValues (juce::RangedAudioParameter& p)
+{
+    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&p))
+    {
+        juce::StringArray items;
+        for (int i = 0; i < choice->choices.size(); ++i)
+            items.add (juce::String (i) + " " + choice->choices[i]);
+        return items.joinIntoString (" | ");
+    }
+    if (dynamic_cast<juce::AudioParameterBool*> (&p) != nullptr)
+        return "0 off | 1 on";
+    if (auto* integer = dynamic_cast<juce::AudioParameterInt*> (&p))
+        return juce::String (integer->getRange().getStart()) + ".." + juce::String (integer->getRange().getEnd());
+
+    const auto& range = p.getNormalisableRange();
+    return number (range.start) + ".." + number (range.end) + " step " + number (range.interval);
+}
+
+juce::String describeDefault (juce::RangedAudioParameter& p)
+{
+    const float value = p.convertFrom0to1 (p.getDefaultValue());
+    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&p))
+        return juce::String (juce::roundToInt (value)) + " " + choice->choices[juce::roundToInt (value)];
+    if (dynamic_cast<juce::AudioParameterBool*> (&p) != nullptr)
+        return value > 0.5f ? "1 on" : "0 off";
+    return number (value);
+}
+} // namespace
+
+juce::String list (const juce::AudioProcessorValueTreeState& tree)
+{
+    juce::String out;
+    for (auto* p : tree.processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+            out << ranged->getParameterID() << "\t" << ranged->getName (64) << "\t" << describeValues (*ranged) << "\t"
+                << describeDefault (*ranged) << "\t" << unitOf (ranged->getParameterID()) << "\n";
+    return out;
+}
+
+juce::StringArray closestIds (const juce::AudioProcessorValueTreeState& tree, const juce::String& id)
+{
+    const auto wanted = id.toLowerCase();
+    std::vector<std::pair<int, juce::String>> scored;
+    for (const auto& candidate : allIds (tree))
+    {
+        // An ID that contains what was typed (or the other way round) is as good as one edit away.
+        const bool contains = candidate.contains (wanted) || wanted.contains (candidate);
+        scored.emplace_back (contains ? 1 : editDistance (wanted, candidate), candidate);
+    }
+    std::stable_sort (scored.begin(), scored.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+
+    juce::StringArray closest;
+    for (const auto& [distance, candidate] : scored)
+        if (closest.size() < 3 && distance <= std::max (3, wanted.length() / 2))
+            closest.add (candidate);
+    return closest;
+}
+
+juce::String set (juce::AudioProcessorValueTreeState& tree, const juce::String& id, const juce::String& text)
+{
+    auto* p = dynamic_cast<juce::RangedAudioParameter*> (tree.getParameter (id));
+    if (p == nullptr)
+    {
+        const auto closest = closestIds (tree, id);
+        return "--set: there is no parameter '" + id + "'" + (closest.isEmpty() ? juce::String (" (see --list-params)") : " (did you mean " + closest.joinIntoString (", ") + "? see --list-params)");
+    }
+
+    const auto value = parseNumber (text);
+    const bool whole = value && *value == std::floor (*value);
+    const juce::String prefix = "--set " + id + ": ";
+
+    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (p))
+    {
+        // A number is always the index ("arplength=3" is the fourth label, "4"); a
+        // label is matched when the text is not a number.
+        int index = -1;
+        if (value)
+        {
+            if (whole && *value >= 0 && *value < choice->choices.size())
+                index = (int) *value;
+        }
+        else
+        {
+            for (int i = 0; i < choice->choices.size() && index < 0; ++i)
+                if (choice->choices[i].equalsIgnoreCase (text))
+                    index = i;
+        }
+        if (index < 0)
+            return prefix + "'" + text + "' is not one of its choices: " + describeValues (*p);
+        choice->setValueNotifyingHost (choice->convertTo0to1 ((float) index));
+        return {};
+    }
+
+    if (auto* toggle = dynamic_cast<juce::AudioParameterBool*> (p))
+    {
+        const auto t = text.toLowerCase();
+        const bool on = t == "1" || t == "on" || t == "true";
+        if (! on && t != "0" && t != "off" && t != "false")
+            return prefix + "takes 0 or 1 (or off, on), got '" + text + "'";
+        toggle->setValueNotifyingHost (on ? 1.0f : 0.0f);
+        return {};
+    }
+
+    if (auto* integer = dynamic_cast<juce::AudioParameterInt*> (p))
+    {
+        const auto range = integer->getRange();
+        if (! whole || *value < range.getStart() || *value > range.getEnd())
+            return prefix + "takes a whole number from " + juce::String (range.getStart()) + " to " + juce::String (range.getEnd()) + ", got '" + text + "'";
+        integer->setValueNotifyingHost (integer->convertTo0to1 ((float) *value));
+        return {};
+    }
+
+    const auto& range = p->getNormalisableRange();
+    if (! value || *value < range.start || *value > range.end)
+        return prefix + "takes a number from " + number (range.start) + " to " + number (range.end) + ", got '" + text + "'";
+    p->setValueNotifyingHost (p->convertTo0to1 ((float) *value));
+    return {};
+}
+} // namespace render::parameters
