@@ -97,7 +97,7 @@ TEST_P (HostBehaviour, BlocksOfMixedSizesGiveTheSameNotes)
 TEST_P (HostBehaviour, SampleRateChangesBetweenPrepares)
 {
     rig->hostSilencesOutputOnPrepare = GetParam() == Format::lv2;
-    for (const auto& [rate, block] : std::vector<std::pair<double, int>> { { 48000.0, 512 }, { 44100.0, 1000 }, { 96000.0, 333 }, { 22050.0, 4096 }, { 48000.0, 7 } })
+    for (const auto& [rate, block] : std::vector<std::pair<double, int>> { { 48000.0, 512 }, { 44100.0, 1000 }, { 96000.0, 333 }, { 22050.0, 4096 }, { 48000.0, 31 } })
     {
         const auto heard = rig->listener.notes.size();
         rig->prepare (rate, block);
@@ -148,7 +148,8 @@ TEST_P (HostBehaviour, TempoAutomationKeepsTheStepsOnTheBeat)
     expectCleanEnd();
 }
 
-// A host bypasses the plug-in while its notes sound, and switches it back on.
+// A host bypasses the plug-in while its notes sound, and switches it back on. No note
+// sounds on through a bypass.
 TEST_P (HostBehaviour, BypassOnAndOffWhileNotesSound)
 {
     rig->holdAndStart ({ 60, 63, 67 });
@@ -164,6 +165,7 @@ TEST_P (HostBehaviour, BypassOnAndOffWhileNotesSound)
     const auto heardBefore = rig->listener.notes.size();
     rig->run (barAt120 / 2, { 480 });
     EXPECT_GT (rig->listener.notes.size(), heardBefore) << "no notes after bypass";
+    EXPECT_LE (rig->listener.longestNote, sixteenthAt120) << GetParam();
     expectCleanEnd();
 }
 

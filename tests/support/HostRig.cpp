@@ -35,7 +35,10 @@ int HostRig::block (int numSamples, const juce::MidiBuffer& input)
         midi.addEvent (metadata.getMessage(), std::min (metadata.samplePosition, n - 1));
 
     audio.setSize (2, n, false, false, true);
-    processor.processBlock (audio, midi);
+    if (bypassed)
+        processor.processBlockBypassed (audio, midi);
+    else
+        processor.processBlock (audio, midi);
     listener.receive (midi, clock, n);
 
     clock += n;

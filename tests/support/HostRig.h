@@ -31,6 +31,7 @@ public:
     double sampleRate;
     juce::int64 clock = 0; // samples processed so far, never jumps
     bool renderAfterEachBlock = true;
+    bool bypassed = false; // blocks go through processBlockBypassed, as a host's bypass does
 
 private:
     juce::AudioBuffer<float> audio;
