@@ -8,7 +8,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 RENDER := $(BUILD_DIR)/tools/brindlewick-render
 ARTEFACTS := $(BUILD_DIR)/src/Brindlewick_artefacts/Release
 
-.PHONY: all deps configure build run test bench soak clean
+.PHONY: all deps configure build run test bench soak snapshots clean
 
 all: build
 
@@ -36,12 +36,22 @@ test: build
 		ctest --output-on-failure --parallel $(JOBS); \
 	fi
 
+# Under Xvfb when it is there, so the editor benchmark paints into a real window.
 bench: build
-	@$(BUILD_DIR)/bench/brindlewick-bench --benchmark_counters_tabular=true
+	@if command -v xvfb-run > /dev/null; then \
+		xvfb-run -a $(BUILD_DIR)/bench/brindlewick-bench --benchmark_counters_tabular=true; \
+	else \
+		$(BUILD_DIR)/bench/brindlewick-bench --benchmark_counters_tabular=true; \
+	fi
 
 # The long version of the no-hanging-notes soak (the test suite runs a short one).
 soak: build
 	@BWK_SOAK_BLOCKS=500000 $(BUILD_DIR)/tests/processor_tests --gtest_filter='NoHangingNotes.*'
+
+# The editor rendered to PNG files (each tab, both themes, compact and expanded,
+# the stand-alone header and the preset dialogs), for review without a DAW.
+snapshots: build
+	@$(BUILD_DIR)/tools/brindlewick-snapshot out/snapshots
 
 clean:
 	@rm -rf $(BUILD_DIR) out

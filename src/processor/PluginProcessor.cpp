@@ -76,6 +76,8 @@ const juce::String BrindlewickAudioProcessor::getProgramName (int) { return "Def
 
 juce::AudioProcessorEditor* BrindlewickAudioProcessor::createEditor()
 {
+    if (editorFactory != nullptr)
+        return editorFactory (*this);
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
@@ -199,9 +201,4 @@ void BrindlewickAudioProcessor::setStandalonePlay (bool play)
         standalonePlay = false;
         renderDirty = true;
     }
-}
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new BrindlewickAudioProcessor();
 }

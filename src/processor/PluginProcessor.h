@@ -155,6 +155,11 @@ public:
     // The live scene's settings and step codes, as the engine reads them.
     ArpSequenceState buildLiveSequenceState() const noexcept;
 
+    // The plug-in installs its editor here; without one (tools, core tests) JUCE's
+    // generic parameter editor stands in, so the core needs no GUI code.
+    using EditorFactory = juce::AudioProcessorEditor* (*) (BrindlewickAudioProcessor&);
+    static inline EditorFactory editorFactory = nullptr;
+
     bool isStandaloneWrapper() const noexcept { return wrapperType == wrapperType_Standalone; }
     bool hasSettingsFile() const noexcept { return settings != nullptr; }
 

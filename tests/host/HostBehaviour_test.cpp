@@ -1,9 +1,9 @@
 // The built plug-in, hosted as VST3 and as LV2, played the way real hosts play it.
 // Every case ends with the keys let go and the transport stopped, and then no note
 // may be left sounding and no event may have come outside its block.
-#include "host/EditorDisplay.h"
 #include "host/HostedPlugins.h"
 #include "host/HostedRig.h"
+#include "support/X11Atoms.h"
 
 #include <gtest/gtest.h>
 
@@ -243,7 +243,7 @@ TEST_P (HostBehaviour, ParameterAutomationFromAnotherThread)
 // The user opens and closes the editor while the plug-in plays.
 TEST_P (HostBehaviour, EditorOpenedAndClosedWhilePlaying)
 {
-    if (! host::prepareDisplayForEditors())
+    if (! test::ensureWindowManagerAtoms())
         GTEST_SKIP() << "no X display to open the editor on (run under xvfb-run)";
     ASSERT_TRUE (plugin->hasEditor());
 

@@ -1,7 +1,17 @@
 // Loads the built VST3 bundle through JUCE's VST3 hosting and checks what a DAW sees.
 #include <gtest/gtest.h>
 
+#include "support/X11Atoms.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <thread>
+
+namespace juce
+{
+// JUCE's own message pump (Linux), so the test can run the host's messages without a modal loop.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
 
 namespace
 {
@@ -216,5 +226,56 @@ TEST_F (Vst3HostCheck, PassesControllerMessagesThrough)
     EXPECT_TRUE (found) << "controller 74 did not come back out";
 
     instance->releaseResources();
+}
+// Runs the message loop for a while, as a host's event loop would.
+void runMessages (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        while (juce::dispatchNextMessageOnSystemQueue (true))
+        {
+        }
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+}
+
+// A host opens the editor in a window of its own, resizes it and closes it. The
+// plug-in keeps its proportions and its size limits through the wrapper.
+TEST_F (Vst3HostCheck, OpensResizesAndClosesTheEditor)
+{
+    ASSERT_NE (instance, nullptr);
+    if (! test::ensureWindowManagerAtoms())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    for (int round = 0; round < 2; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> window (instance->createEditorIfNeeded());
+        ASSERT_NE (window, nullptr);
+        EXPECT_EQ (window->getWidth(), 786);
+        EXPECT_EQ (window->getHeight(), 712);
+
+        window->addToDesktop (juce::ComponentPeer::windowIsResizable);
+        window->setVisible (true);
+        runMessages (200);
+
+        struct Case
+        {
+            int askedW, askedH, w, h;
+        };
+        // The plug-in answers the host's size requests with its aspect ratio (828:750) and limits.
+        for (const auto& c : { Case { 1000, 700, 773, 700 }, Case { 1000, 906, 1000, 906 }, Case { 3000, 3000, 1656, 1500 }, Case { 300, 300, 621, 562 } })
+        {
+            window->setSize (c.askedW, c.askedH);
+            runMessages (100);
+            EXPECT_NEAR (window->getWidth(), c.w, 1) << c.askedW << "x" << c.askedH;
+            EXPECT_NEAR (window->getHeight(), c.h, 1) << c.askedW << "x" << c.askedH;
+        }
+
+        window->setVisible (false);
+        window.reset();
+        runMessages (100);
+        EXPECT_EQ (instance->getActiveEditor(), nullptr);
+    }
 }
 } // namespace

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "editor/TabPage.h"
+
+class ArrangerTab : public TabPage
+{
+public:
+    using TabPage::TabPage;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ArrangerTab)
+};

@@ -1,0 +1,149 @@
+#include "editor/PluginEditor.h"
+
+#include "editor/BwkTheme.h"
+#include "editor/EditorClock.h"
+#include "editor/InlineDialog.h"
+#include "editor/MainView.h"
+#include "processor/PluginProcessor.h"
+
+#include <cmath>
+
+BrindlewickAudioProcessorEditor::BrindlewickAudioProcessorEditor (BrindlewickAudioProcessor& p)
+    : BrindlewickAudioProcessorEditor (p, EditorClock::system())
+{
+}
+
+BrindlewickAudioProcessorEditor::BrindlewickAudioProcessorEditor (BrindlewickAudioProcessor& p, EditorClock& clock)
+    : juce::AudioProcessorEditor (p)
+    , processor (p)
+{
+    const bool expanded = processor.boolValue (BrindlewickAudioProcessor::ARP_COMPLEX_ID);
+    nativeHeight = expanded ? kExpandedHeight : kCompactHeight;
+
+    // The theme is chosen before any view is built, so every view starts in it.
+    BwkTheme::gActive = &BwkTheme::paletteForThemeIndex (processor.intValue (BrindlewickAudioProcessor::GLOBAL_THEME_ID));
+
+    lookAndFeel = std::make_unique<BwkLookAndFeel>();
+    lookAndFeel->applyActiveTheme();
+    setLookAndFeel (lookAndFeel.get());
+    mainView = std::make_unique<MainView> (processor, *this, clock);
+    addAndMakeVisible (*mainView);
+
+    setResizable (true, true);
+    // The size rules of the current height, without resizing (the height is already in force).
+    nativeHeight = 0;
+    applyNativeHeightForComplex (expanded);
+    setSize (kInitialWidth, (int) (nativeHeight * 0.95));
+
+    processor.parameters.addParameterListener (BrindlewickAudioProcessor::ARP_COMPLEX_ID, this);
+    setTitle ("Brindlewick");
+    applyTheme();
+}
+
+BrindlewickAudioProcessorEditor::~BrindlewickAudioProcessorEditor()
+{
+    processor.parameters.removeParameterListener (BrindlewickAudioProcessor::ARP_COMPLEX_ID, this);
+    for (int i = getNumChildComponents(); --i >= 0;)
+        if (auto* dialog = dynamic_cast<InlineDialog*> (getChildComponent (i)))
+            delete dialog;
+    setLookAndFeel (nullptr);
+    mainView.reset();
+    lookAndFeel.reset();
+}
+
+void BrindlewickAudioProcessorEditor::paint (juce::Graphics& g) { g.fillAll (BwkTheme::active().background); }
+
+float BrindlewickAudioProcessorEditor::getLayoutScale() const noexcept
+{
+    return juce::jmin ((float) getWidth() / (float) kNativeWidth, (float) getHeight() / (float) nativeHeight);
+}
+
+void BrindlewickAudioProcessorEditor::resized()
+{
+    if (mainView == nullptr)
+        return;
+    const float scale = getLayoutScale();
+    const float dx = juce::jmax (((float) getWidth() - kNativeWidth * scale) / 2.0f, 0.0f);
+    const float dy = juce::jmax (((float) getHeight() - (float) nativeHeight * scale) / 2.0f, 0.0f);
+    mainView->setBounds (kMainViewX, 0, kMainViewWidth, nativeHeight);
+    mainView->setTransform (juce::AffineTransform::scale (scale).translated (dx, dy));
+
+    for (auto* child : getChildren())
+        if (dynamic_cast<InlineDialog*> (child) != nullptr)
+            child->setBounds (getLocalBounds());
+}
+
+void BrindlewickAudioProcessorEditor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    if (parameterID != BrindlewickAudioProcessor::ARP_COMPLEX_ID)
+        return;
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<BrindlewickAudioProcessorEditor> (this),
+                                      expanded = newValue > 0.5f] {
+        if (safe != nullptr)
+            safe->applyNativeHeightForComplex (expanded);
+    });
+}
+
+void BrindlewickAudioProcessorEditor::applyNativeHeightForComplex (bool expanded)
+{
+    const int height = expanded ? kExpandedHeight : kCompactHeight;
+    if (height == nativeHeight)
+        return;
+    const bool initial = nativeHeight == 0;
+    const int w = getWidth();
+    nativeHeight = height;
+
+    if (auto* sizeRules = getConstrainer())
+        sizeRules->setFixedAspectRatio ((double) kNativeWidth / (double) height);
+    setResizeLimits (kMinWidth, (int) (0.75 * height), kMaxWidth, (int) (2.0 * height));
+
+    if (! initial)
+        setSize (w, juce::roundToInt ((double) height * w / kNativeWidth));
+    resized();
+}
+
+void BrindlewickAudioProcessorEditor::applyTheme()
+{
+    lookAndFeel->applyActiveTheme();
+    mainView->applyTheme();
+    sendLookAndFeelChange();
+}
+
+void BrindlewickAudioProcessorEditor::showFeedback (const juce::String& message) { showFeedback (message, {}); }
+
+void BrindlewickAudioProcessorEditor::showFeedback (const juce::String& message, const juce::String& helpKey)
+{
+    mainView->showFeedback (message, helpKey);
+}
+
+InlineDialog* BrindlewickAudioProcessorEditor::showInlineDialog (const juce::String& title, const juce::String& message)
+{
+    auto* dialog = new InlineDialog (title, message);
+    addAndMakeVisible (dialog);
+    dialog->toFront (true);
+    dialog->setBounds (getLocalBounds());
+    return dialog;
+}
+
+void BrindlewickAudioProcessorEditor::closeInlineDialog (InlineDialog* dialog)
+{
+    if (dialog == nullptr)
+        return;
+    removeChildComponent (dialog);
+    delete dialog;
+}
+
+InlineDialog* BrindlewickAudioProcessorEditor::getTopInlineDialog() const
+{
+    for (int i = getNumChildComponents(); --i >= 0;)
+        if (auto* dialog = dynamic_cast<InlineDialog*> (getChildComponent (i)))
+            return dialog;
+    return nullptr;
+}
+
+void registerBrindlewickEditor()
+{
+    BrindlewickAudioProcessor::editorFactory = [] (BrindlewickAudioProcessor& p) -> juce::AudioProcessorEditor* {
+        return new BrindlewickAudioProcessorEditor (p);
+    };
+}

@@ -1,0 +1,5 @@
+#include "editor/TabPage.h"
+
+#include "editor/BwkTheme.h"
+
+void TabPage::paint (juce::Graphics& g) { g.fillAll (BwkTheme::active().background); }

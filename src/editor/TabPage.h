@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class BrindlewickAudioProcessor;
+class BrindlewickAudioProcessorEditor;
+
+// One page of the main view's tab bar. Pages read and change the processor
+// through its headless operations and report through the editor's services.
+class TabPage : public juce::Component
+{
+public:
+    TabPage (BrindlewickAudioProcessor& p, BrindlewickAudioProcessorEditor& e)
+        : processor (p)
+        , editor (e)
+    {}
+
+    // Refreshes colours cached in colour IDs; the editor cascades theme changes here.
+    virtual void applyTheme() { repaint(); }
+
+    void paint (juce::Graphics&) override;
+
+protected:
+    BrindlewickAudioProcessor& processor;
+    BrindlewickAudioProcessorEditor& editor;
+};

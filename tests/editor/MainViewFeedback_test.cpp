@@ -1,0 +1,287 @@
+// The feedback bar, the help lookup, Root and Scale, marker overrides and the chord display.
+#include "editor/EditorHarness.h"
+#include "editor/HelpTable.h"
+
+#include <BinaryData.h>
+
+namespace
+{
+using test::EditorFixture;
+
+class MainViewFeedback : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        open();
+        clock.advance (1000); // past the quiet window of the Default preset loaded at start
+    }
+
+    juce::String bar() { return view().getFeedbackLabel().getText(); }
+};
+
+TEST_F (MainViewFeedback, WelcomesThenClearsAfterThreeSeconds)
+{
+    EXPECT_EQ (bar(), "Welcome to Brindlewick. Let's have some fun!");
+    clock.advance (1900);
+    tick();
+    EXPECT_EQ (bar(), "Welcome to Brindlewick. Let's have some fun!");
+    clock.advance (100);
+    tick();
+    EXPECT_EQ (bar(), "");
+    EXPECT_TRUE (view().getFeedbackText().isEmpty());
+}
+
+TEST_F (MainViewFeedback, AppendsTheHelpTextOfTheKey)
+{
+    view().showFeedback ("Spice: 90%", "arpspice.danger");
+    EXPECT_EQ (bar(), "Spice: 90% - Danger Zone! Expect bolder, more experimental, less predictable results.");
+    editor->showFeedback ("Copied");
+    EXPECT_EQ (bar(), "Copied");
+    view().showFeedback ("Something", "no.such.key");
+    EXPECT_EQ (bar(), "Something") << "a key without an entry gives the bare message";
+}
+
+TEST_F (MainViewFeedback, ANewerMessageRestartsTheExpiry)
+{
+    view().showFeedback ("First", {});
+    clock.advance (2900);
+    view().showFeedback ("Second", {});
+    clock.advance (2900);
+    tick();
+    EXPECT_EQ (bar(), "Second");
+    clock.advance (100);
+    tick();
+    EXPECT_EQ (bar(), "");
+}
+
+TEST_F (MainViewFeedback, DropsMessagesInsideTheQuietWindow)
+{
+    processor->feedbackQuietUntilMs = clock.counterMs() + 200;
+    view().showFeedback ("Root: D", "root");
+    EXPECT_NE (bar(), "Root: D - Anchors the scale; held notes are read relative to it.");
+    clock.advance (200);
+    view().showFeedback ("Root: D", "root");
+    EXPECT_EQ (bar(), "Root: D - Anchors the scale; held notes are read relative to it.");
+}
+
+TEST_F (MainViewFeedback, RootOffDisablesScaleAndExplainsItself)
+{
+    auto& mv = view();
+    EXPECT_TRUE (mv.getScaleBox().isEnabled());
+    test::pick (mv.getRootBox(), 1); // "Off"
+    EXPECT_EQ (processor->intValue (BrindlewickAudioProcessor::GLOBAL_ROOT_ID), 0);
+    EXPECT_FALSE (mv.getScaleBox().isEnabled());
+    EXPECT_FALSE (mv.getScaleLabel().isEnabled());
+    EXPECT_EQ (bar(), "Root: Off - " + BwkHelp::helpFor ("root.off"));
+    EXPECT_TRUE (bar().endsWith ("Uncheck Input and you get classic arp behavior."));
+
+    test::pick (mv.getRootBox(), 4); // "D"
+    EXPECT_TRUE (mv.getScaleBox().isEnabled());
+    EXPECT_EQ (bar(), "Root: D - Anchors the scale; held notes are read relative to it.");
+
+    // A change from elsewhere (a host automating Root) shows up at the next tick.
+    setParameter (BrindlewickAudioProcessor::GLOBAL_ROOT_ID, 0.0f);
+    tick();
+    EXPECT_FALSE (mv.getScaleBox().isEnabled());
+}
+
+TEST_F (MainViewFeedback, ScaleMessagesUseTheValueSlug)
+{
+    auto& box = view().getScaleBox();
+    const int harmonicMinor = box.getNumItems() > 0 ? [&box] {
+        for (int i = 0; i < box.getNumItems(); ++i)
+            if (box.getItemText (i) == "Harm. Minor")
+                return box.getItemId (i);
+        return 0;
+    }()
+                                                    : 0;
+    ASSERT_NE (harmonicMinor, 0);
+    test::pick (box, harmonicMinor);
+    EXPECT_EQ (bar(), "Scale: Harm. Minor - Minor with a raised 7th for a dramatic, exotic sound.");
+    EXPECT_EQ (box.getHelpText(), "Minor with a raised 7th for a dramatic, exotic sound.");
+}
+
+TEST_F (MainViewFeedback, ChordDisplayNamesNotesWithMiddleCAsC4)
+{
+    EXPECT_EQ (MainView::formatChordNotes ({}), "");
+    EXPECT_EQ (MainView::formatChordNotes ({ 60, 61, 67 }), "Playing: C4 C#4 G4");
+    EXPECT_EQ (MainView::formatChordNotes ({ 0, 127 }), "Playing: C-1 G9");
+}
+
+TEST_F (MainViewFeedback, ChordDisplayShowsTheChordTheProcessorPlays)
+{
+    tick();
+    EXPECT_EQ (view().getChordLabel().getText(), "");
+
+    // Hold C minor and play a block through the processor.
+    processor->setPlayConfigDetails (0, 2, 48000.0, 512);
+    processor->prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> audio (2, 512);
+    juce::MidiBuffer midi;
+    for (int note : { 60, 63, 67 })
+        midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+    processor->processBlock (audio, midi);
+    processor->renderTimelineIfNeeded();
+    processor->processBlock (audio, midi);
+
+    tick();
+    const auto expected = MainView::formatChordNotes (processor->engine.snapshotChordNotes());
+    EXPECT_TRUE (expected.startsWith ("Playing: ")) << expected;
+    EXPECT_EQ (view().getChordLabel().getText(), expected);
+    processor->releaseResources();
+}
+
+// Markers that set Root and Scale show in the boxes while they are in force.
+TEST_F (MainViewFeedback, MarkerOverridesShowAndRelease)
+{
+    setParameter (BrindlewickAudioProcessor::ARP_ARRANGER_ENABLED_ID, 1.0f);
+    auto& markers = processor->markers;
+    markers[0].active = true;
+    markers[0].stepPos = 0;
+    markers[0].actions = { BwkMarkers::ActionEntry { 1, 0, false, (int) BwkMarkers::ParamKind::scale, 4, 0, 1 } };
+    markers[3].active = true;
+    markers[3].stepPos = 16;
+    markers[3].actions = { BwkMarkers::ActionEntry { 1, 0, false, (int) BwkMarkers::ParamKind::root, 3, 0, 1 },
+                           BwkMarkers::ActionEntry { 1, 0, false, (int) BwkMarkers::ParamKind::scale, 20, 0, 1 } };
+
+    const int rootIndex = processor->intValue (BrindlewickAudioProcessor::GLOBAL_ROOT_ID);
+    const int scaleIndex = processor->intValue (BrindlewickAudioProcessor::GLOBAL_SCALE_ID);
+    auto& mv = view();
+
+    processor->playingCell = 4; // only marker 1 is in force
+    tick();
+    EXPECT_TRUE (mv.isOverrideShown());
+    EXPECT_EQ (mv.getScaleBox().getSelectedItemIndex(), 4);
+    EXPECT_EQ (mv.getRootBox().getSelectedItemIndex(), rootIndex);
+
+    processor->playingCell = 20; // marker at 16 adds root D (value 3 -> index 3) and clamps scale to 13
+    tick();
+    EXPECT_EQ (mv.getRootBox().getSelectedItemIndex(), 3);
+    EXPECT_EQ (mv.getScaleBox().getSelectedItemIndex(), 13);
+    EXPECT_EQ (processor->intValue (BrindlewickAudioProcessor::GLOBAL_SCALE_ID), scaleIndex) << "parameters are never written";
+
+    const auto before = bar();
+    processor->playingCell = -1; // playback stopped
+    tick();
+    EXPECT_FALSE (mv.isOverrideShown());
+    EXPECT_EQ (mv.getRootBox().getSelectedItemIndex(), rootIndex);
+    EXPECT_EQ (mv.getScaleBox().getSelectedItemIndex(), scaleIndex);
+    EXPECT_EQ (bar(), before) << "showing overrides reports nothing";
+
+    // With the arranger off, markers do not override.
+    setParameter (BrindlewickAudioProcessor::ARP_ARRANGER_ENABLED_ID, 0.0f);
+    processor->playingCell = 20;
+    tick();
+    EXPECT_FALSE (mv.isOverrideShown());
+}
+
+TEST_F (MainViewFeedback, RootOverrideBelowOneMeansOff)
+{
+    setParameter (BrindlewickAudioProcessor::ARP_ARRANGER_ENABLED_ID, 1.0f);
+    processor->markers[0].active = true;
+    processor->markers[0].actions = { BwkMarkers::ActionEntry { 1, 0, false, (int) BwkMarkers::ParamKind::root, 0, 0, 1 } };
+    processor->playingCell = 0;
+    tick();
+    EXPECT_EQ (view().getRootBox().getSelectedItemIndex(), 0);
+    EXPECT_FALSE (view().getScaleBox().isEnabled());
+}
+
+class HelpTable : public testing::Test
+{
+protected:
+    void TearDown() override { BwkHelp::reloadForTesting (std::nullopt); }
+};
+
+TEST_F (HelpTable, HoldsTheCommentAndTheKeysInOrder)
+{
+    int size = 0;
+    const auto* data = BinaryData::getNamedResource ("help_json", size);
+    ASSERT_NE (data, nullptr);
+    const auto parsed = juce::JSON::parse (juce::String::fromUTF8 (data, size));
+    auto* object = parsed.getDynamicObject();
+    ASSERT_NE (object, nullptr);
+    const auto& props = object->getProperties();
+    ASSERT_EQ (props.size(), 149);
+    EXPECT_EQ (props.getName (0).toString(), "_comment");
+    EXPECT_EQ (props.getName (1).toString(), "root");
+    EXPECT_EQ (props.getName (148).toString(), "action.randomize_mode_arp");
+    for (int i = 1; i < props.size(); ++i)
+    {
+        const auto text = props.getValueAt (i).toString();
+        EXPECT_TRUE (text.isNotEmpty() && ! text.containsChar ('\n')) << props.getName (i).toString();
+    }
+
+    EXPECT_EQ (BwkHelp::helpFor ("_comment"), "");
+    EXPECT_EQ (BwkHelp::helpFor (""), "");
+    EXPECT_EQ (BwkHelp::helpFor ("ROOT"), "") << "keys are case-sensitive";
+}
+
+TEST_F (HelpTable, TellingEntriesAreWordForWord)
+{
+    const std::pair<const char*, const char*> entries[] {
+        { "root", "Anchors the scale; held notes are read relative to it." },
+        { "root.off", "No key lock. Notes you play are not snapped to a scale. Uncheck Input and you get classic arp behavior." },
+        { "scale.harm.-minor", "Minor with a raised 7th for a dramatic, exotic sound." },
+        { "synthenabled", "A preview synth for sketching ideas. Brindlewick is built to send MIDI out." },
+        { "arpspice.danger", "Danger Zone! Expect bolder, more experimental, less predictable results." },
+        { "arpcclanenumber.cc74", "Controls filter cutoff on your synth." },
+        { "action.paste_empty", "Nothing on the clipboard yet - hit Copy first." },
+        { "action.panic", "Sends an all-notes-off to the host and connected synths. Use to recover from a stuck note." },
+        { "action.play", "Starts and stops the Standalone's internal playhead. No effect in plugin builds." },
+        { "action.marker_full", "Marker collection is full (max 10)." },
+        { "action.marker_entry_limit", "Marker is at the per-marker action limit (6)." },
+    };
+    for (const auto& [key, text] : entries)
+        EXPECT_EQ (BwkHelp::helpFor (key), juce::String (text)) << key;
+}
+
+TEST_F (HelpTable, EveryChoiceValueOfTheKeyedParametersHasAnEntry)
+{
+    BrindlewickAudioProcessor processor;
+    for (const char* id : { "scale", "arpchordtype", "arpvoicing", "arpaddbass", "arpmode", "arpchordrowtype" })
+    {
+        auto* choice = dynamic_cast<juce::AudioParameterChoice*> (processor.parameters.getParameter (id));
+        ASSERT_NE (choice, nullptr) << id;
+        for (const auto& label : choice->choices)
+            EXPECT_TRUE (BwkHelp::helpFor (juce::String (id) + "." + BwkHelp::slug (label)).isNotEmpty())
+                << id << "." << BwkHelp::slug (label);
+    }
+}
+
+TEST_F (HelpTable, BrokenOrMissingResourceLeavesMessagesBare)
+{
+    for (const char* text : { "", "{ not json", "[\"an\", \"array\"]", "42" })
+    {
+        BwkHelp::reloadForTesting (juce::String (text));
+        EXPECT_EQ (BwkHelp::helpFor ("root"), "") << text;
+    }
+
+    BwkHelp::reloadForTesting (juce::String (R"({"_comment": "x", "root": "Custom, with \"quotes\" and {braces}",
+        "n": 5, "o": {"a": [1, "}"]}, "root": "Second", "last": true})"));
+    EXPECT_EQ (BwkHelp::helpFor ("root"), "Custom, with \"quotes\" and {braces}") << "the first of duplicate keys wins";
+    EXPECT_EQ (BwkHelp::helpFor ("n"), "5") << "values are converted to strings";
+    EXPECT_EQ (BwkHelp::helpFor ("last"), "1");
+    EXPECT_EQ (BwkHelp::helpFor ("_comment"), "");
+}
+
+class BareFeedback : public EditorFixture
+{
+protected:
+    void TearDown() override
+    {
+        EditorFixture::TearDown();
+        BwkHelp::reloadForTesting (std::nullopt);
+    }
+};
+
+TEST_F (BareFeedback, AnUnreadableHelpResourceShowsBareMessages)
+{
+    BwkHelp::reloadForTesting (juce::String ("{ broken"));
+    open();
+    clock.advance (1000);
+    test::pick (view().getRootBox(), 1);
+    EXPECT_EQ (view().getFeedbackLabel().getText(), "Root: Off");
+}
+} // namespace
