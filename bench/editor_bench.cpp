@@ -1,6 +1,8 @@
 // The editor open and idle while the processor plays: its 20 Hz timers, the chord
 // display and the repaints they cause, with the processor's own refresh timer.
 // Reports the message thread's CPU time as a share of one core.
+#include "editor/ArpTab.h"
+#include "editor/MainView.h"
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
 #include "support/X11Atoms.h"
@@ -84,6 +86,11 @@ void BM_EditorIdleWhilePlaying (benchmark::State& state)
         std::unique_ptr<BrindlewickAudioProcessorEditor> editor;
         if (withEditor)
             editor = std::make_unique<BrindlewickAudioProcessorEditor> (processor);
+        // The Arp tab's own 20 Hz timer (playing column, halo, follow) can be
+        // stopped, to measure what it adds.
+        if (editor != nullptr && state.range (2) != 0)
+            if (auto* arp = dynamic_cast<ArpTab*> (&editor->getMainView().getTabPage (0)))
+                arp->stopTimer();
         if (painted && editor != nullptr)
         {
             editor->addToDesktop (0);
@@ -112,6 +119,7 @@ void BM_EditorIdleWhilePlaying (benchmark::State& state)
     processor.releaseResources();
     scratch.deleteRecursively();
 }
-// Args: milliseconds measured, editor open (0 = the processor's own timer work alone).
-BENCHMARK (BM_EditorIdleWhilePlaying)->Args ({ 3000, 0 })->Args ({ 3000, 1 })->Iterations (1)->UseRealTime()->Unit (benchmark::kMillisecond);
+// Args: milliseconds measured, editor open (0 = the processor's own timer work
+// alone), Arp tab timer stopped (1) or running (0).
+BENCHMARK (BM_EditorIdleWhilePlaying)->Args ({ 3000, 0, 0 })->Args ({ 3000, 1, 1 })->Args ({ 3000, 1, 0 })->Iterations (1)->UseRealTime()->Unit (benchmark::kMillisecond);
 } // namespace

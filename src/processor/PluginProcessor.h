@@ -192,6 +192,10 @@ public:
     std::atomic<bool> panicRequested { false };
     std::atomic<bool> randomizeRequested { false };
     std::atomic<bool> mutateRequested { false };
+    // Set while an editor is open that serves the trigger requests itself;
+    // otherwise the processor's timer runs each request once and sets the
+    // trigger parameter back to off.
+    std::atomic<bool> editorServesTriggers { false };
     float lastRandomizeValue = 0.0f;
     float lastMutateValue = 0.0f;
     std::atomic<int32_t> sceneRevision { 0 };

@@ -5,7 +5,13 @@ juce::PropertiesFile::Options StandaloneSettings::defaultOptions()
     juce::PropertiesFile::Options options;
     options.applicationName = "Brindlewick";
     options.filenameSuffix = "settings";
+#if JUCE_LINUX || JUCE_BSD
+    // Beside the user presets in the application-data folder (~/.config), not
+    // in a folder of its own in the home directory.
+    options.folderName = "~/.config/Vantorel Audio";
+#else
     options.folderName = "Vantorel Audio";
+#endif
     options.osxLibrarySubFolder = "Application Support";
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     return options;

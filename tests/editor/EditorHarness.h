@@ -30,13 +30,15 @@ inline void pumpMessages()
     }
 }
 
-// A clock the test advances. Its millisecond counter starts at the real one, so
-// the processor's quiet deadlines (set from the real counter) compare sensibly.
+// A clock the test advances. Its millisecond counter is the real one plus the time
+// the test advanced, so the processor's quiet deadlines (set from the real counter)
+// compare sensibly however long a test takes: a quiet window stays quiet until the
+// test advances past it.
 class FakeClock final : public EditorClock
 {
 public:
     juce::int64 wallMs() override { return wall; }
-    juce::uint32 counterMs() override { return counter; }
+    juce::uint32 counterMs() override { return juce::Time::getMillisecondCounter() + advanced; }
     void callAfterDelay (int milliseconds, std::function<void()> fn) override
     {
         pending.emplace (wall + milliseconds, std::move (fn));
@@ -48,16 +50,16 @@ public:
         while (! pending.empty() && pending.begin()->first <= end)
         {
             auto node = pending.extract (pending.begin());
-            counter += (juce::uint32) (node.key() - wall);
+            advanced += (juce::uint32) (node.key() - wall);
             wall = node.key();
             node.mapped()();
         }
-        counter += (juce::uint32) (end - wall);
+        advanced += (juce::uint32) (end - wall);
         wall = end;
     }
 
     juce::int64 wall = 1'000'000;
-    juce::uint32 counter = juce::Time::getMillisecondCounter();
+    juce::uint32 advanced = 0;
     std::multimap<juce::int64, std::function<void()>> pending;
 };
 

@@ -12,7 +12,9 @@ protected:
     {
         EditorFixture::SetUp();
         open();
-        clock.advance (1000);
+        // The start-up preset's quiet window ends without advancing the clock, so
+        // the quiet windows of the loads a test makes still hold.
+        processor->feedbackQuietUntilMs = 0;
     }
 
     PresetManager& presets() { return processor->presets; }

@@ -108,3 +108,19 @@ TEST_F (StandaloneSettingsTest, PluginBuildKeepsNoSettingsFile)
     EXPECT_DOUBLE_EQ (plugin.getInternalBpm(), 90.0);
 }
 } // namespace
+
+namespace
+{
+// The file the stand-alone application uses lives in the vendor folder of the
+// user's application data, the folder the user presets are kept under too.
+TEST (StandaloneSettingsFile, LivesInTheVendorFolderOfTheUsersApplicationData)
+{
+    const auto file = StandaloneSettings::defaultOptions().getDefaultFile();
+    EXPECT_EQ (file.getFileName(), "Brindlewick.settings");
+    EXPECT_EQ (file.getParentDirectory().getFileName(), "Vantorel Audio");
+#if JUCE_LINUX
+    EXPECT_EQ (file.getParentDirectory().getParentDirectory(),
+               juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory));
+#endif
+}
+} // namespace

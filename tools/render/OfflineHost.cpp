@@ -167,6 +167,12 @@ bool OfflineHost::run()
 
     // The loop as it played, while the keys are still down.
     heldLoop = dumpLoop (processor);
+    if (const auto* brindlewick = dynamic_cast<const BrindlewickAudioProcessor*> (&processor))
+    {
+        if (const auto* published = brindlewick->timeline.getPublished())
+            heldBuffer = *published;
+        heldBpm = brindlewick->transport.getBpm();
+    }
 
     // The keys go up at the last bar line; the tail bars let what sounds ring on.
     addKeys (midi, false, 0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ArpTimeline.h"
+
 #include "render/HostTimeline.h"
 #include "render/RenderOptions.h"
 #include "render/VoiceSplit.h"
@@ -7,6 +9,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace render
@@ -83,6 +86,11 @@ public:
     // dumpLoop() at the last bar line, before the keys went up.
     const juce::String& getLoopAsPlayed() const noexcept { return heldLoop; }
 
+    // The published main loop and the transport tempo at the last bar line, before
+    // the keys went up: what the editor's drag-out would have exported then.
+    const std::optional<BwkTimeline::Buffer>& getBufferAsPlayed() const noexcept { return heldBuffer; }
+    double getBpmAsPlayed() const noexcept { return heldBpm; }
+
     // "sample<TAB>kind<TAB>channel<TAB>data1<TAB>data2"
     static juce::String formatEvent (const OutputEvent& event);
 
@@ -113,6 +121,8 @@ private:
     juce::AudioBuffer<float> block;
     std::vector<OutputEvent> events;
     std::vector<TempoMark> tempoMarks;
+    std::optional<BwkTimeline::Buffer> heldBuffer;
+    double heldBpm = 120.0;
     VoiceTracker voices;
     AudioSink audioSink;
     juce::String heldLoop;

@@ -70,7 +70,7 @@ std::optional<int> parseNote (const juce::String& text)
 juce::Array<juce::File> RenderOptions::outputFiles() const
 {
     juce::Array<juce::File> files;
-    for (const auto& f : { midiFile, midiTracksFile, wavFile, rollFile, saveStateFile })
+    for (const auto& f : { midiFile, midiTracksFile, exportLoopFile, wavFile, rollFile, saveStateFile })
         if (f != juce::File())
             files.add (f);
     return files;
@@ -115,6 +115,9 @@ juce::String usage()
            "  --wav FILE             the audition synth, stereo 24-bit, plus 1.5 s in which the echo and\n"
            "                         reverb ring out, the last 0.5 s faded to silence\n"
            "  --roll FILE.png        a piano-roll picture of what was emitted\n"
+           "  --export-loop FILE     the rendered loop as the editor's \"Drag MIDI\" writes it (with\n"
+           "                         \"Follow pitch\" on): a tempo track, then the notes and controllers\n"
+           "                         on channel 1\n"
            "  --events               print every output message: sample, kind, channel, data1, data2\n"
            "  --dump-loop            print the rendered loop after the run\n"
            "  --save-state FILE      write the host state after the run\n"
@@ -129,7 +132,7 @@ namespace
 {
 const juce::StringArray valueOptions { "--preset", "--state", "--save-state", "--user-presets", "--set", "--notes",
                                        "--velocity", "--bars", "--tail-bars", "--bpm", "--tempo-at", "--loop",
-                                       "--sample-rate", "--block", "--midi", "--midi-tracks", "--wav", "--roll",
+                                       "--sample-rate", "--block", "--midi", "--midi-tracks", "--export-loop", "--wav", "--roll",
                                        "--seed", "--pattern", "--arrange", "--arrange-mode", "--arrange-bars",
                                        "--save-preset", "--delete-preset" };
 
@@ -210,6 +213,8 @@ ParseResult parseArguments (const juce::StringArray& args)
             o.userPresetsFolder = fileArgument (value);
         else if (arg == "--midi")
             o.midiFile = fileArgument (value);
+        else if (arg == "--export-loop")
+            o.exportLoopFile = fileArgument (value);
         else if (arg == "--midi-tracks")
             o.midiTracksFile = fileArgument (value);
         else if (arg == "--wav")

@@ -43,6 +43,7 @@ struct RenderOptions
     juce::File midiTracksFile;
     juce::File wavFile;
     juce::File rollFile;
+    juce::File exportLoopFile; // the loop as the editor's drag-out writes it
     bool printEvents = false;
     bool dumpLoop = false;
     bool listPresets = false;
@@ -60,7 +61,7 @@ struct RenderOptions
     // Whether the run plays the processor at all.
     bool rendersAnything() const
     {
-        return midiFile != juce::File() || midiTracksFile != juce::File() || wavFile != juce::File() || rollFile != juce::File() || printEvents || dumpLoop || saveStateFile != juce::File();
+        return midiFile != juce::File() || exportLoopFile != juce::File() || midiTracksFile != juce::File() || wavFile != juce::File() || rollFile != juce::File() || printEvents || dumpLoop || saveStateFile != juce::File();
     }
 
     // Every file the run writes, for the check before anything is rendered.

@@ -7,6 +7,7 @@
 #include "render/StateFiles.h"
 #include "render/WavStream.h"
 
+#include "presets/MidiExport.h"
 #include "processor/PluginProcessor.h"
 
 #include <iostream>
@@ -88,6 +89,14 @@ int renderOutputs (BrindlewickAudioProcessor& processor, const render::RenderOpt
     if (options.midiTracksFile != juce::File() && ! midifiles::write (midifiles::splitTracks (events, host.getTempoMarks(), host.endPpq()), options.midiTracksFile))
         return cannotWrite (options.midiTracksFile);
 
+    if (options.exportLoopFile != juce::File())
+    {
+        const auto& loop = host.getBufferAsPlayed();
+        const auto file = BwkMidiExport::bufferToMidiFile (loop ? &*loop : nullptr, host.getBpmAsPlayed());
+        if (! BwkMidiExport::writeMidiFile (file, options.exportLoopFile))
+            return cannotWrite (options.exportLoopFile);
+    }
+
     if (options.rollFile != juce::File() && ! pianoroll::writePng (pianoroll::draw (events, host.endPpq()), options.rollFile))
         return cannotWrite (options.rollFile);
 
@@ -118,7 +127,7 @@ int main (int argc, char* argv[])
 
     if (! hasWork (options))
         return failWith (render::exitBadArguments,
-                         "nothing to write: ask for --midi, --midi-tracks, --wav, --roll, --events, --dump-loop, "
+                         "nothing to write: ask for --midi, --midi-tracks, --export-loop, --wav, --roll, --events, --dump-loop, "
                          "--save-state, --save-preset or --delete-preset (see --help)");
 
     juce::ScopedJuceInitialiser_GUI juceInitialiser;

@@ -4,6 +4,8 @@
 //
 //   brindlewick-snapshot OUTPUT_FOLDER [--scale N]
 
+#include "arrange/ProcessorCommands.h"
+#include "editor/ArpTab.h"
 #include "editor/InlineDialog.h"
 #include "editor/MainView.h"
 #include "editor/PluginEditor.h"
@@ -26,12 +28,42 @@ struct Variant
     int dialog = 0; // 0 none, 1 save, 2 confirm delete
     int width = 0, height = 0; // window size; 0 = the unscaled layout
     bool longNames = false; // the longest scale and preset names in the header
+    bool busyArrangement = false; // a 16-bar arrangement with every marker slot in use
 };
 
 void setParameter (BrindlewickAudioProcessor& p, const char* id, float value)
 {
     auto* parameter = p.parameters.getParameter (id);
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+// Fills the arranger: 16 bars, a seeded arrangement, every marker slot active and
+// one marker with an action of each kind.
+void makeBusyArrangement (BrindlewickAudioProcessor& p)
+{
+    setParameter (p, BrindlewickAudioProcessor::ARP_ARRANGER_ENABLED_ID, 1.0f);
+    setParameter (p, BrindlewickAudioProcessor::ARP_LENGTH_ID, 15.0f);
+    juce::Random random (7);
+    BwkArrangement::randomizeMarkers (p, BwkArrangement::RandomizeMode::everything, 16, random);
+    for (int slot = p.markers.findFreeSlot(), step = 8; slot >= 0; slot = p.markers.findFreeSlot(), step += 24)
+    {
+        p.markers[slot].active = true;
+        p.markers[slot].stepPos = step;
+    }
+    auto& actions = p.markers[1].actions;
+    actions.resize (1);
+    BwkMarkers::ActionEntry param;
+    param.action = (int) BwkMarkers::ActionKind::param;
+    BwkMarkers::ActionEntry transpose;
+    transpose.action = (int) BwkMarkers::ActionKind::transpose;
+    transpose.transposeAmount = -5;
+    transpose.transposeUnit = 0;
+    BwkMarkers::ActionEntry degree;
+    degree.action = (int) BwkMarkers::ActionKind::degree;
+    degree.transposeAmount = 3;
+    actions.insert (actions.end(), { param, transpose, degree });
+    p.renderDirty = true;
+    p.renderTimelineIfNeeded();
 }
 
 // Holds a chord and plays a few blocks, so the chord display has something to show.
@@ -51,6 +83,24 @@ void playAChord (BrindlewickAudioProcessor& p)
     }
 }
 
+// A busy grid from a fixed seed and the transport mid-loop, so the Arp tab shows
+// lit cells of every row, the lane, the playing column and the scene halo.
+void fillGridAndPlay (BrindlewickAudioProcessor& p)
+{
+    p.useSeededRandom (11);
+    setParameter (p, BrindlewickAudioProcessor::ARP_RANDOMIZE_SCOPE_ID, 6.0f); // Step Grid Only
+    setParameter (p, BrindlewickAudioProcessor::ARP_CC_LANE_NUMBER_ID, 74.0f);
+    setParameter (p, BrindlewickAudioProcessor::ARP_SPICE_ID, 0.9f);
+    setParameter (p, BrindlewickAudioProcessor::ARP_GRID_LENGTH_ID, 13.0f); // 14 steps: the last two dimmed
+    BwkPattern::randomizePattern (p, p.getSharedRandom());
+    for (int i = 0; i < 4; ++i)
+        BwkPattern::mutatePattern (p, p.getSharedRandom());
+    for (int s = 0; s < 16; s += 3)
+        p.liveGrid.setCcValue (s, 20 + s * 6);
+    p.transport.store (TransportState::forBlock (48000.0, 120.0, 0.0, true));
+    p.playingCell = 22;
+}
+
 bool render (const Variant& v, const juce::File& folder, const juce::File& scratch, float scale)
 {
     BrindlewickAudioProcessor::Options options;
@@ -63,7 +113,11 @@ bool render (const Variant& v, const juce::File& folder, const juce::File& scrat
 
     setParameter (processor, BrindlewickAudioProcessor::GLOBAL_THEME_ID, v.dark ? 1.0f : 0.0f);
     setParameter (processor, BrindlewickAudioProcessor::ARP_COMPLEX_ID, v.expanded ? 1.0f : 0.0f);
+    if (v.busyArrangement)
+        makeBusyArrangement (processor);
     playAChord (processor);
+    if (v.tab == 0)
+        fillGridAndPlay (processor);
 
     juce::String presetName;
     if (v.longNames)
@@ -86,6 +140,8 @@ bool render (const Variant& v, const juce::File& folder, const juce::File& scrat
         if (presetName.isNotEmpty() && view.getPresetBox().getItemText (i) == presetName)
             view.getPresetBox().setSelectedItemIndex (i, juce::dontSendNotification);
     view.timerCallback();
+    if (auto* arp = dynamic_cast<ArpTab*> (&view.getTabPage (0)); arp != nullptr && v.tab == 0)
+        arp->timerCallback();
 
     if (v.dialog == 1)
     {
@@ -143,9 +199,17 @@ int main (int argc, char** argv)
     {
         const juce::String theme = dark ? "-dark" : "-light";
         variants.push_back ({ "standalone" + theme, dark, false, true, 0, 0 });
+        variants.push_back ({ "settings-standalone" + theme, dark, false, true, 2, 0 });
         variants.push_back ({ "dialog-save" + theme, dark, false, false, 0, 1 });
         variants.push_back ({ "dialog-delete" + theme, dark, false, false, 0, 2 });
     }
+    for (bool dark : { true, false })
+        for (bool expanded : { false, true })
+        {
+            Variant busy { juce::String ("arranger-busy") + (dark ? "-dark" : "-light") + (expanded ? "-expanded" : "-compact"), dark, expanded, false, 1, 0 };
+            busy.busyArrangement = true;
+            variants.push_back (busy);
+        }
     // The smallest window, and one wider than the layout (letterbox margins).
     variants.push_back ({ "size-smallest-dark", true, false, false, 0, 0, 621, 562 });
     variants.push_back ({ "size-wide-light", false, false, false, 0, 1, 1100, 750 });

@@ -1,0 +1,346 @@
+// The Arp tab's grid, lane, scene strip and the choices behind its dialogs.
+
+#include "arrange/ProcessorCommands.h"
+#include "editor/ArpTab.h"
+#include "editor/InlineDialog.h"
+#include "editor/PluginEditor.h"
+#include "engine/ArpeggiatorProcessor.h"
+#include "processor/PluginProcessor.h"
+
+using P = BrindlewickAudioProcessor;
+
+namespace
+{
+constexpr int kOctaveValue = 8;
+constexpr int kFirstNonDegreeRow = 3;
+const char* const kRowNames[] { "Degree", "Degree", "Degree", "Chord", "Step", "Root" };
+const char* const kRowHelp[] { "row.degree", "row.degree", "row.degree", "row.chord", "row.step", "row.root" };
+
+struct LaneChoice
+{
+    int lane;
+    int itemId;
+    const char* name;
+    const char* key;
+};
+
+constexpr LaneChoice kLaneChoices[] {
+    { -2, 1, "Off", "off" },
+    { -1, 2, "Velocity", "velocity" },
+    { 1, 3, "Mod (CC1)", "cc1" },
+    { 74, 4, "Cutoff (CC74)", "cc74" },
+    { 71, 5, "Resonance (CC71)", "cc71" },
+    { 73, 6, "Attack (CC73)", "cc73" },
+    { 75, 7, "Decay (CC75)", "cc75" },
+    { 70, 8, "Character (CC70)", "cc70" },
+};
+
+const LaneChoice* laneChoiceFor (int n)
+{
+    for (const auto& c : kLaneChoices)
+        if (c.lane == n)
+            return &c;
+    return nullptr;
+}
+
+// The lane number a raw parameter value names: rounded, at most 127, anything
+// below -1 meaning off.
+int laneFromValue (float v)
+{
+    const int n = juce::jmin (juce::roundToInt (v), 127);
+    return n < -1 ? -2 : n;
+}
+} // namespace
+
+int ArpTab::gridLength() const { return juce::jlimit (1, 16, juce::roundToInt (lengthStepper.getValue())); }
+
+// The parameter object's own value: an attachment's callback runs before the
+// tree's raw value follows (JUCE calls parameter listeners newest first).
+float ArpTab::parameterValue (const char* parameterId) const
+{
+    if (auto* parameter = processor.parameters.getParameter (parameterId))
+        return parameter->convertFrom0to1 (parameter->getValue());
+    return 0.0f;
+}
+
+int ArpTab::laneNumber() const { return laneFromValue (parameterValue (P::ARP_CC_LANE_NUMBER_ID)); }
+
+//==============================================================================
+void ArpTab::refreshGateButtons()
+{
+    if (gateButtons[0][0] == nullptr) // an attachment's first update, before the grid is built
+        return;
+    const int length = gridLength();
+    for (int r = 0; r < kGridRows; ++r)
+        for (int s = 0; s < kSteps; ++s)
+        {
+            auto& cell = *gateButtons[(size_t) r][(size_t) s];
+            const int state = juce::jlimit (0, 8, (int) processor.liveGrid.cell (r, s));
+            const bool active = s < length;
+            if (state == cell.state && active == cell.active)
+                continue;
+            cell.state = state;
+            cell.active = active;
+            cell.repaint();
+        }
+}
+
+void ArpTab::cellClicked (int row, int step)
+{
+    const int current = processor.liveGrid.cell (row, step);
+    int value = 0;
+    if (row >= kFirstNonDegreeRow)
+    {
+        value = current != 0 ? 0 : 1;
+    }
+    else
+    {
+        const int d = ArpeggiatorProcessor::numUniqueScaleDegrees (processor.intValue (P::GLOBAL_SCALE_ID));
+        if (current >= kOctaveValue)
+            value = 0;
+        else if (current >= d)
+            value = kOctaveValue;
+        else
+            value = current + 1;
+    }
+
+    // Compact: one row per step.
+    if (! isExpanded())
+        for (int r = 0; r < kGridRows; ++r)
+            if (r != row)
+                processor.liveGrid.setCell (r, step, 0);
+
+    processor.liveGrid.setCell (row, step, value);
+    processor.renderDirty = true;
+    refreshGateButtons();
+
+    juce::String valueText;
+    if (row < kFirstNonDegreeRow)
+        valueText = value == 0 ? juce::String ("off") : value == kOctaveValue ? juce::String ("octave")
+                                                                              : juce::String (value);
+    else
+        valueText = value != 0 ? "on" : "off";
+    showFeedback (juce::String (kRowNames[row]) + " row, step " + juce::String (step + 1) + ": " + valueText,
+                  kRowHelp[row]);
+}
+
+void ArpTab::enforceCompactInvariant()
+{
+    bool changed = false;
+    const auto clear = [&] (int r, int s) {
+        if (processor.liveGrid.cell (r, s) != 0)
+        {
+            processor.liveGrid.setCell (r, s, 0);
+            changed = true;
+        }
+    };
+    for (int s = 0; s < kSteps; ++s)
+    {
+        clear (0, s);
+        clear (1, s);
+        bool kept = false;
+        for (int r = 2; r < kGridRows; ++r)
+        {
+            if (kept)
+                clear (r, s);
+            else
+                kept = processor.liveGrid.cell (r, s) != 0;
+        }
+    }
+    if (changed)
+    {
+        processor.renderDirty = true;
+        refreshGateButtons();
+    }
+}
+
+void ArpTab::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    if (parameterID != P::ARP_COMPLEX_ID)
+        return;
+    const bool expanded = newValue > 0.5f;
+    juce::Component::SafePointer<ArpTab> safe (this);
+    juce::MessageManager::callAsync ([safe, expanded] {
+        if (safe == nullptr)
+            return;
+        if (! expanded)
+            safe->enforceCompactInvariant();
+        safe->resized();
+        safe->refreshGateButtons();
+        safe->refreshCcLane();
+    });
+}
+
+//==============================================================================
+void ArpTab::refreshCcLane()
+{
+    if (ccCells[0] == nullptr)
+        return;
+    const int n = laneNumber();
+    const int length = gridLength();
+    for (int s = 0; s < kSteps; ++s)
+    {
+        auto& cell = *ccCells[(size_t) s];
+        cell.setValue (processor.liveGrid.ccValue (s));
+        cell.setActive (s < length && n != -2);
+    }
+
+    const auto* choice = laneChoiceFor (n);
+    if (n != customCcShown)
+    {
+        ccLaneBox.changeItemText (kCustomCcItemId,
+                                  choice == nullptr ? "Custom (CC" + juce::String (n) + ")..." : juce::String ("Custom..."));
+        customCcShown = n;
+    }
+    ccLaneBox.setSelectedId (choice != nullptr ? choice->itemId : kCustomCcItemId, juce::dontSendNotification);
+}
+
+void ArpTab::ccLaneChanged (float value)
+{
+    refreshCcLane();
+    const int n = laneFromValue (value);
+    const auto* choice = laneChoiceFor (n);
+    const juce::String name = choice != nullptr ? juce::String (choice->name) : "CC" + juce::String (n);
+    const juce::String key = choice != nullptr ? juce::String (choice->key) : juce::String ("custom");
+    showFeedback ("Modulation Lane: " + name, "arpcclanenumber." + key);
+}
+
+void ArpTab::ccCellCommitted (CcCellButton& cell)
+{
+    processor.liveGrid.setCcValue (cell.step, cell.value);
+    processor.renderDirty = true;
+    showFeedback ("Modulation row, step " + juce::String (cell.step + 1) + ": " + (cell.value < 0 ? juce::String ("off") : juce::String (cell.value)),
+                  "action.cc_cell");
+}
+
+void ArpTab::paintCcLaneAt (juce::Point<int> point)
+{
+    CcCellButton* target = ccCells.back().get();
+    for (auto& cell : ccCells)
+        if (cell->getRight() > point.x)
+        {
+            target = cell.get();
+            break;
+        }
+    const int localY = point.y - target->getY();
+    if (target->valueForY (localY) != target->value)
+        target->paintToValueAtY (localY);
+}
+
+void ArpTab::openCustomCcNumberDialog()
+{
+    refreshCcLane();
+    const int current = juce::jlimit (0, 127, (int) parameterValue (P::ARP_CC_LANE_NUMBER_ID));
+    auto* dialog = editor.showInlineDialog ("CC Number", "Enter a MIDI CC number (0-127):");
+    if (dialog == nullptr)
+        return;
+    dialog->addTextEditor ("cc", juce::String (current), "CC #");
+    dialog->addButton ("OK", 1);
+    dialog->addButton ("Cancel", 0);
+    juce::Component::SafePointer<ArpTab> safe (this);
+    dialog->onResult = [safe] (int result, InlineDialog* d) {
+        if (safe != nullptr && result == 1 && safe->ccLaneAttachment != nullptr)
+        {
+            const int cc = juce::jlimit (0, 127, d->getTextEditorContents ("cc").trim().getIntValue());
+            safe->ccLaneAttachment->setValueAsCompleteGesture ((float) cc);
+        }
+        if (safe != nullptr)
+            safe->editor.closeInlineDialog (d);
+    };
+}
+
+//==============================================================================
+void ArpTab::refreshFreeRateLabel (double hz)
+{
+    rateBox.changeItemText (kFreeRateItemId, "Free: " + juce::String (hz, 1) + " Hz");
+    if ((int) parameterValue (P::ARP_RATE_ID) == kFreeRateIndex)
+    {
+        rateBox.setSelectedId (0, juce::dontSendNotification);
+        rateBox.setSelectedId (kFreeRateItemId, juce::dontSendNotification);
+    }
+}
+
+void ArpTab::openFreeRateDialog()
+{
+    const double hz = parameterValue (P::ARP_FREE_HZ_ID);
+    auto* dialog = editor.showInlineDialog ("Free Rate", "Set the arp speed in Hz (0.1-50):");
+    if (dialog == nullptr)
+        return;
+    dialog->addTextEditor ("hz", juce::String (hz, 1), "Hz");
+    dialog->addButton ("OK", 1);
+    dialog->addButton ("Cancel", 0);
+    juce::Component::SafePointer<ArpTab> safe (this);
+    dialog->onResult = [safe] (int result, InlineDialog* d) {
+        if (safe == nullptr)
+            return;
+        auto& tab = *safe;
+        if (result == 1)
+        {
+            auto* freeHz = tab.processor.parameters.getParameter (P::ARP_FREE_HZ_ID);
+            auto* rate = tab.processor.parameters.getParameter (P::ARP_RATE_ID);
+            if (freeHz != nullptr && rate != nullptr)
+            {
+                const auto& range = freeHz->getNormalisableRange();
+                const float wanted = d->getTextEditorContents ("hz").trim().getFloatValue();
+                const float snapped = range.snapToLegalValue (wanted);
+                freeHz->setValueNotifyingHost (freeHz->convertTo0to1 (snapped));
+                rate->setValueNotifyingHost (rate->convertTo0to1 ((float) kFreeRateIndex));
+                const double stored = tab.processor.rawValue (P::ARP_FREE_HZ_ID);
+                tab.showFeedback ("Rate: " + juce::String (stored, 1) + " Hz", "arprate.free");
+            }
+        }
+        tab.editor.closeInlineDialog (d);
+    };
+}
+
+//==============================================================================
+void ArpTab::refreshSceneStrip()
+{
+    if (sceneButtons[0] == nullptr)
+        return;
+    const int highlighted = processor.followScene.load() ? processor.playingSceneIndex() : processor.currentSceneIndex;
+    for (int n = 0; n < kScenes; ++n)
+        sceneButtons[(size_t) n]->setActive (n == highlighted);
+    shownScene = processor.currentSceneIndex;
+}
+
+void ArpTab::sceneClicked (int scene)
+{
+    if (scene == processor.currentSceneIndex)
+        return;
+    // Reported first: the switch opens a feedback-quiet window for the parameter
+    // changes it causes, which would swallow the line if it came after.
+    showFeedback ("Scene " + juce::String (scene + 1), "action.scene");
+    processor.selectScene (scene);
+    refreshGateButtons();
+    refreshCcLane();
+    refreshSceneStrip();
+}
+
+void ArpTab::followClicked()
+{
+    const bool on = followToggle.getToggleState();
+    processor.followScene = on;
+    refreshGateButtons();
+    refreshSceneStrip();
+    refreshArpControls();
+    showFeedback (on ? "Follow: On" : "Follow: Off", "action.follow_scene");
+}
+
+void ArpTab::scopeChanged (float value)
+{
+    const int index = (int) value;
+    if (index == BwkPattern::kSwingOnlyScope)
+    {
+        scopeBox.setSelectedId (0, juce::dontSendNotification);
+        scopeBox.setText ("Swing only", juce::dontSendNotification);
+        return;
+    }
+    scopeBox.setSelectedId (index + 1, juce::dontSendNotification);
+}
+
+void ArpTab::afterPatternCommand()
+{
+    refreshGateButtons();
+    refreshCcLane();
+}

@@ -1,0 +1,65 @@
+#include "editor/MidiDragButton.h"
+
+#include "editor/BwkTheme.h"
+#include "presets/MidiExport.h"
+
+MidiDragOutcome writeLoopForDrag (const BwkTimeline::Buffer* buffer, double bpm, const juce::File& target)
+{
+    const auto file = BwkMidiExport::bufferToMidiFile (buffer, bpm);
+    if (! BwkMidiExport::writeMidiFile (file, target))
+        return { false, "MIDI export: write failed", "action.midi_export_failed" };
+
+    if (buffer != nullptr && ! buffer->events.empty())
+        return { true, "Exported MIDI", "action.midi_export_ok" };
+    return { true, "Exported MIDI (empty)", "action.midi_export_empty" };
+}
+
+juce::File midiDragFile()
+{
+    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Brindlewick.mid");
+}
+
+void MidiDragButton::mouseDown (const juce::MouseEvent&)
+{
+    dragStarted = false;
+    repaint();
+}
+
+void MidiDragButton::mouseDrag (const juce::MouseEvent& e)
+{
+    if (dragStarted || e.getDistanceFromDragStart() <= kDragThresholdPx)
+        return;
+    dragStarted = true;
+    if (onBeginDrag)
+        onBeginDrag();
+}
+
+void MidiDragButton::mouseUp (const juce::MouseEvent& e)
+{
+    if (! dragStarted && getLocalBounds().contains (e.getPosition()) && onClickHint)
+        onClickHint();
+    repaint();
+}
+
+float MidiDragButton::fontHeightFor (int height) noexcept
+{
+    if (height < 20)
+        return 10.0f;
+    if (height < 24)
+        return (float) height - 10.0f;
+    return 14.0f;
+}
+
+void MidiDragButton::paint (juce::Graphics& g)
+{
+    const auto& theme = BwkTheme::active();
+    const auto r = getLocalBounds().toFloat().reduced (0.5f);
+    const bool lit = isEnabled() && (isMouseOver() || isMouseButtonDown());
+    g.setColour ((lit ? theme.accent : theme.panel).withMultipliedAlpha (isEnabled() ? 1.0f : 0.5f));
+    g.fillRoundedRectangle (r, 6.0f);
+    g.setColour (theme.text.withAlpha (isEnabled() ? 0.6f : 0.3f));
+    g.drawRoundedRectangle (r, 6.0f, 1.0f);
+    g.setColour (theme.text.withAlpha (isEnabled() ? 1.0f : 0.5f));
+    g.setFont (fontHeightFor (getHeight()));
+    g.drawText ("Drag MIDI", getLocalBounds(), juce::Justification::centred, false);
+}
