@@ -1,7 +1,7 @@
 // The arranger roll painting a busy arrangement: 16 bars, all eleven markers, the
 // followed loop with a held chord, one four-bar panel per iteration in turn.
 // A 20 Hz repaint has 50 ms; a paint should take a small part of one frame.
-#include "arrange/ProcessorCommands.h"
+#include "processor/ProcessorCommands.h"
 #include "editor/ArrangerTab.h"
 #include "editor/MainView.h"
 #include "editor/PluginEditor.h"

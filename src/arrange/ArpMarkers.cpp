@@ -184,6 +184,11 @@ juce::StringArray paramKindNames()
 
 juce::StringArray rootNames() { return rootLabels(); }
 juce::StringArray scaleNames() { return scaleLabels(); }
+juce::StringArray modeNames() { return modeLabels(); }
+juce::StringArray syncedRateNames() { return rateLabels(); }
+juce::StringArray bassNames() { return bassLabels(); }
+juce::StringArray chordTypeNames() { return chordTypeLabels(); }
+juce::StringArray voicingNames() { return voicingLabels(); }
 
 juce::StringArray valueLabelsFor (ParamKind kind)
 {

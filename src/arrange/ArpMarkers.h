@@ -96,9 +96,17 @@ int displayNumberForSlot (const MarkerCollection& collection, int slot, int limi
 // "Bar B.S" for a step position, clamped to 0..255.
 juce::String formatBarPosition (int step);
 
+// The choice lists shared by the parameters and the marker value lists: one table
+// each, read by both. The rate list holds the tempo-synced rates only; the
+// parameter adds "Free" after them.
 juce::StringArray paramKindNames();
 juce::StringArray rootNames();
 juce::StringArray scaleNames();
+juce::StringArray modeNames();
+juce::StringArray syncedRateNames();
+juce::StringArray bassNames();
+juce::StringArray chordTypeNames();
+juce::StringArray voicingNames();
 
 // The value labels a Param action offers for a kind; empty for unknown kinds.
 juce::StringArray valueLabelsFor (ParamKind kind);

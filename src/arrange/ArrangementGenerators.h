@@ -10,7 +10,7 @@
 // carries its section: its sceneTarget is the section's scene, its transposeAmount
 // the section's degree. Message thread only; the callers pass their generator
 // (the editor passes juce::Random::getSystemRandom()). Include
-// "arrange/ProcessorCommands.h" to call them on the processor.
+// "processor/ProcessorCommands.h" to call them on the processor.
 namespace BwkArrangement
 {
 

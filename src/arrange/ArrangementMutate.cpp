@@ -1,7 +1,7 @@
 #include "arrange/ArrangementGenerators.h"
 
 #include "arrange/SceneRandomize.h"
-#include "processor/PluginProcessor.h"
+#include "processor/ParameterIDs.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@ namespace BwkArrangement
 {
 namespace
 {
-using P = BrindlewickAudioProcessor;
+using P = ParameterIDs;
 using BwkMarkers::MarkerCollection;
 
 constexpr int kMaxMoves = 3;
@@ -96,7 +96,7 @@ void addSceneMoves (std::vector<Move>& moves, Sections& sections, BwkCommands::H
     // The lowest scene that neither a section nor the selected scene uses.
     const int selected = host.currentSceneIndex();
     int freeScene = -1;
-    for (int scene = 0; scene < BrindlewickAudioProcessor::kNumScenes && freeScene < 0; ++scene)
+    for (int scene = 0; scene < ParameterIDs::kNumScenes && freeScene < 0; ++scene)
     {
         bool used = scene == selected;
         for (int i = 0; i < count && ! used; ++i)
@@ -111,7 +111,7 @@ void addSceneMoves (std::vector<Move>& moves, Sections& sections, BwkCommands::H
                               const int i = random.nextInt (count);
                               const int target = sections.target (i);
                               const int source = target == BwkMarkers::kSelectedSceneTarget ? selected : target;
-                              host.deriveSceneVariation (source, freeScene);
+                              host.deriveSceneVariation (source, freeScene, random);
                               sections.target (i) = freeScene;
                           } });
     }

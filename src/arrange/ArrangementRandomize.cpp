@@ -3,7 +3,7 @@
 #include "arrange/Progressions.h"
 #include "arrange/SceneRandomize.h"
 #include "arrange/Structures.h"
-#include "processor/PluginProcessor.h"
+#include "processor/ParameterIDs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@ namespace BwkArrangement
 {
 namespace
 {
-using P = BrindlewickAudioProcessor;
+using P = ParameterIDs;
 using BwkMarkers::ActionEntry;
 using BwkMarkers::ArpMarker;
 using BwkMarkers::MarkerCollection;
@@ -84,6 +84,10 @@ void randomizeScenes (BwkCommands::Host& host, RandomizeMode mode, bool kept, co
 
     const auto letters = BwkStructures::pickStructure (count, random);
     const int distinct = BwkStructures::numDistinctLetters (letters);
+
+    // The rare key change comes first, so every degree cell of the new scenes fits
+    // the scale they play in.
+    maybeChangeKey (host, std::max ((spice - 0.9f) * 5.0f, 0.0f), random);
 
     const auto base = host.captureLiveAsSnapshot();
     const int degreeCount = host.currentScaleDegreeCount();
@@ -159,7 +163,6 @@ void randomizeScenes (BwkCommands::Host& host, RandomizeMode mode, bool kept, co
 
     host.seedRandomizedScenes (scenes);
     host.setInt (P::ARP_CC_LANE_NUMBER_ID, ccTarget);
-    maybeChangeKey (host, std::max ((spice - 0.9f) * 5.0f, 0.0f), random);
     host.setFloat (P::ARP_SWING_ID, pickSwing (spice, random));
 
     for (int i = 0; i < count; ++i)

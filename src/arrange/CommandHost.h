@@ -43,7 +43,8 @@ public:
     virtual SceneSnapshot captureLiveAsSnapshot() const = 0;
     virtual void applySnapshotToLive (const SceneSnapshot& snapshot) = 0;
     virtual void seedRandomizedScenes (const std::vector<SceneSnapshot>& list) = 0;
-    virtual void deriveSceneVariation (int source, int target) = 0;
+    // Draws from the caller's generator, so a seed reproduces the whole command.
+    virtual void deriveSceneVariation (int source, int target, juce::Random& random) = 0;
 
     virtual void setRenderDirty() = 0;
     virtual void setFeedbackQuietUntil (juce::uint32 millisecondCounter) = 0;

@@ -1,6 +1,6 @@
 #include "arrange/PatternOperations.h"
 
-#include "processor/PluginProcessor.h"
+#include "processor/ParameterIDs.h"
 
 #include <algorithm>
 
@@ -8,7 +8,7 @@ namespace BwkPattern
 {
 namespace
 {
-using P = BrindlewickAudioProcessor;
+using P = ParameterIDs;
 
 constexpr juce::uint32 kPasteQuietMs = 200;
 

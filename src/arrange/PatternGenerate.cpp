@@ -2,7 +2,7 @@
 
 #include "arrange/ArrangementGenerators.h"
 #include "arrange/SceneRandomize.h"
-#include "processor/PluginProcessor.h"
+#include "processor/ParameterIDs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@ namespace BwkPattern
 {
 namespace
 {
-using P = BrindlewickAudioProcessor;
+using P = ParameterIDs;
 
 int gridLength (BwkCommands::Host& host)
 {

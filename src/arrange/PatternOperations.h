@@ -9,7 +9,7 @@
 // Commands on the selected scene as a whole: randomise, mutate, clear, copy,
 // paste, shift and reverse. They edit the live grid and the parameters that make
 // up the scene, set renderDirty and report one feedback line; the caller refreshes
-// its cells afterwards. Message thread only. Include "arrange/ProcessorCommands.h"
+// its cells afterwards. Message thread only. Include "processor/ProcessorCommands.h"
 // to call them on the processor.
 namespace BwkPattern
 {

@@ -1,7 +1,7 @@
 // The roll's marker editing, generators and MIDI drag-out.
 #include "editor/ArpRollView.h"
 
-#include "arrange/ProcessorCommands.h"
+#include "processor/ProcessorCommands.h"
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
 

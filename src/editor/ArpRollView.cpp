@@ -1,6 +1,6 @@
 #include "editor/ArpRollView.h"
 
-#include "arrange/ProcessorCommands.h"
+#include "processor/ProcessorCommands.h"
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
 

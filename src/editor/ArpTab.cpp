@@ -1,6 +1,6 @@
 #include "editor/ArpTab.h"
 
-#include "arrange/ProcessorCommands.h"
+#include "processor/ProcessorCommands.h"
 #include "editor/ArpTabLayout.h"
 #include "editor/BwkTheme.h"
 #include "editor/HelpTable.h"

@@ -1,6 +1,6 @@
 // The Arp tab's grid, lane, scene strip and the choices behind its dialogs.
 
-#include "arrange/ProcessorCommands.h"
+#include "processor/ProcessorCommands.h"
 #include "editor/ArpTab.h"
 #include "editor/InlineDialog.h"
 #include "editor/PluginEditor.h"

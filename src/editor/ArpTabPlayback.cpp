@@ -2,7 +2,7 @@
 // halo, marker overrides on the Input and Arp rows, and the host's pattern requests.
 
 #include "arrange/ArpMarkers.h"
-#include "arrange/ProcessorCommands.h"
+#include "processor/ProcessorCommands.h"
 #include "editor/ArpTab.h"
 #include "editor/ArpTabLayout.h"
 #include "editor/BwkTheme.h"

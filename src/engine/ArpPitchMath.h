@@ -43,6 +43,13 @@ constexpr int foldNote (int note) noexcept
     return note;
 }
 
+// Semitones of the global transpose for its choice index: +24, +12, 0, -12, -24
+// (the index limited to 0..4).
+constexpr int transposeSemitones (int transposeIndex) noexcept
+{
+    return (2 - std::clamp (transposeIndex, 0, 4)) * 12;
+}
+
 // -1 for "Off" (any negative root), otherwise the pitch class 0..11.
 constexpr int normaliseRoot (int root) noexcept { return root < 0 ? -1 : root % 12; }
 } // namespace BwkPitch

@@ -5,6 +5,26 @@
 
 #include <cmath>
 
+namespace
+{
+// The bass voices the chord really has: the notes its bass option added that are
+// still there after the clamp and merge. Root "Off" adds no pedal, and held notes
+// played as they are get no bass at all.
+int addedBassVoices (std::span<const int> chord, std::span<const int> heldNotes, const ArpSequenceState& state,
+                     int root, int scale) noexcept
+{
+    const int asked = ArpeggiatorProcessor::bassVoiceCount (state.bass);
+    if (asked == 0)
+        return 0;
+
+    auto withoutBass = state;
+    withoutBass.bass = 0;
+    ArpChordNotes plain;
+    ArpeggiatorProcessor::previewChordNotes (heldNotes, withoutBass, root, scale, plain);
+    return std::clamp ((int) chord.size() - plain.size(), 0, asked);
+}
+} // namespace
+
 void ArpeggiatorProcessor::appendSegmentEvents (std::vector<BwkTimeline::ArpEvent>& events,
                                                 std::span<const int> chord, std::span<const int> heldNotes,
                                                 const ArpSequenceState& state, int startStep, int endStep,
@@ -23,7 +43,7 @@ void ArpeggiatorProcessor::appendSegmentEvents (std::vector<BwkTimeline::ArpEven
 
     juce::Random random (42);
 
-    const int numBass = bassVoiceCount (state.bass);
+    const int numBass = addedBassVoices (chord, heldNotes, state, root, scale);
     const int bassTag = numBass > 0 ? 0 : -1;
     const bool pedal = state.bass == 5;
 

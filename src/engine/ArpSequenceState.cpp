@@ -1,18 +1,5 @@
 #include "engine/ArpSequenceState.h"
 
-#include <limits>
-
-namespace
-{
-int32_t degreeCode (int32_t cell) noexcept
-{
-    // Cells loaded from a damaged document can hold any number; saturate rather
-    // than overflow. Such codes mean nothing to the renderer and are skipped there.
-    constexpr auto highest = std::numeric_limits<int32_t>::max() - kStepCodeDegreeBase;
-    return cell > highest ? std::numeric_limits<int32_t>::max() : cell + kStepCodeDegreeBase;
-}
-} // namespace
-
 StepCodes ArpSequenceState::buildSteps (const GridCells& cells) noexcept
 {
     StepCodes steps {};
@@ -29,11 +16,11 @@ StepCodes ArpSequenceState::buildSteps (const GridCells& cells) noexcept
 
         for (size_t row = 0; row < (size_t) kDegreeRowCount; ++row)
         {
+            // Only degrees 1..7 and the octave (8) are degree codes; any other value
+            // (from a damaged document) would alias the end, arp, root or chord codes.
             const auto cell = cells[row][step];
-
-            // -9 would make code 0 and end the list early.
-            if (cell != 0 && cell != -kStepCodeDegreeBase)
-                add (degreeCode (cell));
+            if (cell >= 1 && cell <= kDegreeOctave)
+                add (cell + kStepCodeDegreeBase);
         }
 
         if (cells[kChordRow][step] != 0)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace BwkTimeline
 {
@@ -193,8 +194,13 @@ void renderSegment (const ArpeggiatorProcessor& engine, const RenderInputs& in, 
         }
     }
 
+    // Autoplay holds the root of the segment it plays in.
+    const std::array<int, 1> autoplayNote { 60 + (r.root >= 0 ? r.root % 12 : std::clamp ((int) in.root, 0, 11)) };
+    const std::span<const int> held = in.autoplayFollowsRoot ? std::span<const int> (autoplayNote)
+                                                             : std::span<const int> (in.heldNotes);
+
     ArpChordNotes chord;
-    ArpeggiatorProcessor::previewChordNotes (in.heldNotes, r.state, r.root, r.scale, chord);
+    ArpeggiatorProcessor::previewChordNotes (held, r.state, r.root, r.scale, chord);
 
     DisplayChordSegment segment;
     segment.startStep = a;
@@ -216,7 +222,7 @@ void renderSegment (const ArpeggiatorProcessor& engine, const RenderInputs& in, 
     out.chordSegments.push_back (segment);
 
     if (! chord.empty())
-        engine.appendSegmentEvents (out.events, chord, in.heldNotes, r.state, a, b, r.phase, r.degreeShift,
+        engine.appendSegmentEvents (out.events, chord, held, r.state, a, b, r.phase, r.degreeShift,
                                     r.transpose, r.root, r.scale, r.markerSlot, r.cursor,
                                     (uint8_t) baseVelocity, in.bpm);
 }

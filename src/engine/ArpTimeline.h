@@ -44,6 +44,11 @@ struct RenderInputs
     int32_t ccLaneNumber = -2;
     bool arrangerEnabled = true;
     int32_t sceneOverride = -1;
+
+    // The held notes are only autoplay's root note: each segment then plays the
+    // note of its own root (the root in force there, else `root`, else C), as the
+    // block pipeline injects it when the loop reaches the segment.
+    bool autoplayFollowsRoot = false;
 };
 
 struct ArpEvent

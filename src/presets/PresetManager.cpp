@@ -157,19 +157,23 @@ juce::String PresetManager::saveAsUser (const juce::String& name)
     preset.id = generateId();
     preset.name = trimmed;
     preset.payload = processor.capturePresetState();
-    userPresets.push_back (preset);
 
+    rereadUserFile();
+    userPresets.push_back (preset);
     writeUserPresetsToDisk();
     rebuildAllList();
     return preset.id;
 }
 
-bool PresetManager::overwriteUser (const juce::String& id, const juce::String& name)
+bool PresetManager::overwriteUser (const juce::String& idToFind, const juce::String& name)
 {
+    // Copied: the caller may pass a reference into the list the re-read replaces.
+    const auto id = idToFind;
     const auto trimmed = name.trim();
     if (id.isEmpty() || trimmed.isEmpty())
         return false;
 
+    rereadUserFile();
     for (auto& preset : userPresets)
     {
         if (preset.id == id)
@@ -181,22 +185,57 @@ bool PresetManager::overwriteUser (const juce::String& id, const juce::String& n
             return true;
         }
     }
+
+    rebuildAllList();
     return false;
 }
 
-bool PresetManager::deleteUser (const juce::String& id)
+bool PresetManager::deleteUser (const juce::String& idToRemove)
 {
+    // Copied: the caller may pass a reference into the list the re-read replaces.
+    const auto id = idToRemove;
     if (id.isEmpty())
         return false;
 
+    rereadUserFile();
     const auto before = userPresets.size();
     std::erase_if (userPresets, [&id] (const Preset& p) { return p.id == id; });
-    if (userPresets.size() == before)
-        return false;
+    if (userPresets.size() != before)
+        writeUserPresetsToDisk();
 
-    writeUserPresetsToDisk();
     rebuildAllList();
-    return true;
+    return userPresets.size() != before;
+}
+
+void PresetManager::rereadUserFile()
+{
+    // After a failed write this list holds changes the file lacks; it stays the
+    // reference until a write succeeds.
+    if (userListAheadOfFile)
+        return;
+
+    const auto known = userPresets;
+    userPresets.clear();
+    loadUserFromDisk();
+
+    // An entry without an id in the file gets a new id on every read; it keeps the
+    // one this list gave it, so the id the editor holds still finds it.
+    std::vector<bool> taken (known.size(), false);
+    for (auto& preset : userPresets)
+    {
+        if (preset.payload["id"].toString().isNotEmpty())
+            continue;
+
+        for (size_t i = 0; i < known.size(); ++i)
+        {
+            if (! taken[i] && known[i].name == preset.name && known[i].payload["id"].toString().isEmpty())
+            {
+                preset.id = known[i].id;
+                taken[i] = true;
+                break;
+            }
+        }
+    }
 }
 
 bool PresetManager::keepUnreadableUserFile() const
@@ -215,10 +254,15 @@ bool PresetManager::keepUnreadableUserFile() const
 bool PresetManager::writeUserPresetsToDisk() const
 {
     if (! keepUnreadableUserFile())
+    {
+        userListAheadOfFile = true;
         return false;
+    }
 
     // "\r\n" line ends whatever the platform.
-    return BwkFiles::replaceFileContents (userFile, presetsArrayToJson (userPresets, "\r\n"));
+    const bool written = BwkFiles::replaceFileContents (userFile, presetsArrayToJson (userPresets, "\r\n"));
+    userListAheadOfFile = ! written;
+    return written;
 }
 
 juce::String PresetManager::presetsArrayToJson (const std::vector<Preset>& list, const char* lineEnd)

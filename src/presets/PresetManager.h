@@ -37,11 +37,16 @@ public:
     bool applyByIndex (int index);
     bool applyById (const juce::String& id);
 
+    // The user file may be shared by several instances (and edited by hand), so
+    // each of the three changes below re-reads it, applies just its own change,
+    // writes the result through a temporary file and keeps it as this list.
+
     // Saves the current state as a new user preset; returns its id, or an empty
     // string when the trimmed name is empty (nothing is saved then).
     juce::String saveAsUser (const juce::String& name);
 
-    // Replaces the name and document of the first user preset with this id.
+    // Replaces the name and document of the first user preset with this id; false
+    // when the file no longer has one.
     bool overwriteUser (const juce::String& id, const juce::String& name);
 
     // Removes every user preset with this id; false when there was none.
@@ -78,6 +83,9 @@ public:
 
 private:
     static std::vector<Preset> entriesFrom (const juce::String& text, bool isSystem);
+
+    // The user list from the file as it is now, unless the last write failed.
+    void rereadUserFile();
     bool keepUnreadableUserFile() const;
 
     BrindlewickAudioProcessor& processor;
@@ -86,4 +94,7 @@ private:
     // The user file existed but could not be read as a preset file; it is kept
     // under another name before the first write replaces it.
     mutable bool userFileUnreadable = false;
+
+    // The last write failed: this list holds changes the file does not.
+    mutable bool userListAheadOfFile = false;
 };

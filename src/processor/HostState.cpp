@@ -1,6 +1,10 @@
 #include "processor/PluginProcessor.h"
 
 #include "processor/PresetDocument.h"
+#include "processor/StateReader.h"
+#include "processor/VarConversions.h"
+
+#include <cmath>
 
 // The host state: the parameter tree's own XML ("PARAMS" with its "PARAM"
 // children), plus the live grid as root attributes and the "Scenes" and
@@ -8,7 +12,6 @@
 namespace
 {
 using BwkMarkers::ActionEntry;
-using BwkMarkers::ActionKind;
 using BwkPresetDocument::kAbsentChordRowType;
 using BwkPresetDocument::shortestDecimal;
 using BwkPresetDocument::snapshotToCellsCsvRow;
@@ -52,28 +55,20 @@ void writeAction (juce::XmlElement& e, const ActionEntry& a)
     e.setAttribute ("transposeUnit", (int) a.transposeUnit);
 }
 
-// Fills a row from a cell list: token j sets cell j, cells without a token keep
-// their value. Grid values are not limited.
-void readRowInto (std::array<int32_t, kGridSteps>& row, const juce::String& text)
-{
-    const auto tokens = BwkPresetDocument::cellTokens (text);
-    for (int j = 0; j < std::min (tokens.size(), kGridSteps); ++j)
-        row[(size_t) j] = tokens[j].getIntValue();
-}
-
-// A lane starts empty; values above 126 read as 127 and negative ones as empty.
+// A lane starts empty; the tokens present replace their steps.
 CcLane readLane (const juce::XmlElement& e)
 {
     auto lane = defaultCcLane();
     if (e.hasAttribute (laneKey))
     {
-        readRowInto (lane, e.getStringAttribute (laneKey));
-        for (auto& v : lane)
-            v = v > 126 ? 127 : (v < 0 ? kCcLaneEmpty : v);
+        BwkStateReader::readCells (lane, e.getStringAttribute (laneKey), BwkStateReader::MissingCells::keep);
+        BwkStateReader::limitLane (lane);
     }
     return lane;
 }
 
+// Every present, finite attribute replaces its field; the processor then limits
+// the fields to their parameters' ranges.
 void readScene (const juce::XmlElement& e, SceneSnapshot& s)
 {
     auto readInt = [&e] (const char* key, int32_t& field) {
@@ -82,7 +77,8 @@ void readScene (const juce::XmlElement& e, SceneSnapshot& s)
     };
     auto readFloat = [&e] (const char* key, float& field) {
         if (e.hasAttribute (key))
-            field = (float) e.getDoubleAttribute (key);
+            if (const auto value = e.getDoubleAttribute (key); std::isfinite (value))
+                field = BwkVar::toFloat (value);
     };
     auto readBool = [&e] (const char* key, bool& field) {
         if (e.hasAttribute (key))
@@ -106,61 +102,25 @@ void readScene (const juce::XmlElement& e, SceneSnapshot& s)
     // scene without "cells_r4" keeps its Step row on.
     s.cells = defaultGridCells();
     for (int r = 0; r < kGridRows; ++r)
-    {
-        if (! e.hasAttribute (rowKey (r)))
-            continue;
-        auto& row = s.cells[(size_t) r];
-        row.fill (0);
-        readRowInto (row, e.getStringAttribute (rowKey (r)));
-    }
+        if (e.hasAttribute (rowKey (r)))
+            BwkStateReader::readCells (s.cells[(size_t) r], e.getStringAttribute (rowKey (r)), BwkStateReader::MissingCells::zero);
+    BwkStateReader::limitGridCells (s.cells);
     s.ccLane = readLane (e);
 }
 
-// One action from an "Action" element, or from a "Marker" element of the older
-// one-action form. Nothing for a Param action of an unknown kind.
-std::optional<ActionEntry> readAction (const juce::XmlElement& e)
+BwkStateReader::IntField attributesOf (const juce::XmlElement& e)
 {
-    const int a = e.getIntAttribute ("action", 0);
-    const int k = e.getIntAttribute ("paramKind", 2);
-    if (a == (int) ActionKind::param && k >= BwkMarkers::kNumParamKinds)
-        return std::nullopt;
-
-    ActionEntry entry;
-    entry.action = juce::jlimit (0, 3, a);
-    entry.sceneTarget = juce::jlimit (0, BwkMarkers::kSelectedSceneTarget, e.getIntAttribute ("sceneTarget", 0));
-    entry.sceneContinue = e.getIntAttribute ("sceneContinue", 1) != 0;
-    entry.paramKind = juce::jlimit (0, BwkMarkers::kNumParamKinds - 1, k);
-    entry.paramValue = e.getIntAttribute ("paramValue", 4);
-    entry.transposeAmount = juce::jlimit (-24, 24, e.getIntAttribute ("transposeAmount", 0));
-    entry.transposeUnit = e.getIntAttribute ("transposeUnit", 0) > 0 ? 1 : 0;
-    return entry;
-}
-
-// The first action is the marker's scene change and carries its degree; later
-// Scene actions become Param actions and later Degree actions fold into it.
-void normaliseActions (std::vector<ActionEntry>& actions)
-{
-    auto& first = actions.front();
-    first.action = (int32_t) ActionKind::scene;
-
-    for (size_t i = 1; i < actions.size(); ++i)
-    {
-        auto& entry = actions[i];
-        if (entry.action == (int32_t) ActionKind::scene)
-        {
-            entry.action = (int32_t) ActionKind::param;
-        }
-        else if (entry.action == (int32_t) ActionKind::degree)
-        {
-            first.transposeAmount = juce::jlimit (0, 6, first.transposeAmount + entry.transposeAmount);
-            entry.action = (int32_t) ActionKind::param;
-        }
-    }
+    return [&e] (const char* key) -> std::optional<int> {
+        if (! e.hasAttribute (key))
+            return std::nullopt;
+        return e.getIntAttribute (key);
+    };
 }
 
 BwkMarkers::MarkerCollection readMarkers (const juce::XmlElement* markersXml)
 {
     BwkMarkers::MarkerCollection result;
+    const auto& format = BwkStateReader::stateActionFormat();
 
     if (markersXml != nullptr)
     {
@@ -176,24 +136,35 @@ BwkMarkers::MarkerCollection readMarkers (const juce::XmlElement* markersXml)
             marker.actions.clear();
 
             for (auto* a : m->getChildWithTagNameIterator ("Action"))
-                if (const auto entry = readAction (*a))
-                    if ((int) marker.actions.size() < BwkPresetDocument::kMaxActionsPerMarker)
+                if (const auto entry = BwkStateReader::readAction (attributesOf (*a), format))
+                    if ((int) marker.actions.size() < BwkStateReader::kMaxActionsPerMarker)
                         marker.actions.push_back (*entry);
 
+            // The older one-action form kept the action on the marker itself.
             if (marker.actions.empty() && m->hasAttribute ("action"))
-                if (const auto entry = readAction (*m))
+                if (const auto entry = BwkStateReader::readAction (attributesOf (*m), format))
                     marker.actions.push_back (*entry);
 
-            if (marker.actions.empty())
-                marker.actions.push_back (ActionEntry {});
-
-            normaliseActions (marker.actions);
+            BwkStateReader::finishMarkerActions (marker.actions, true);
         }
     }
 
     result[0].active = true;
     result[0].stepPos = 0;
     return result;
+}
+
+// A parameter whose saved value is not a finite number is left out, so it takes
+// its default like a parameter the state does not mention.
+void dropNonFiniteParameterValues (juce::XmlElement& xml)
+{
+    for (auto* param = xml.getFirstChildElement(); param != nullptr;)
+    {
+        auto* next = param->getNextElement();
+        if (param->hasTagName ("PARAM") && param->hasAttribute ("value") && ! std::isfinite (param->getStringAttribute ("value").getDoubleValue()))
+            xml.removeChildElement (param, true);
+        param = next;
+    }
 }
 } // namespace
 
@@ -247,11 +218,14 @@ void BrindlewickAudioProcessor::setStateInformation (const void* data, int sizeI
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
         return;
 
+    dropNonFiniteParameterValues (*xml);
+
     // The live grid starts empty (the Step row too) and takes the rows present.
     GridCells cells {};
     for (int r = 0; r < kGridRows; ++r)
         if (xml->hasAttribute (rowKey (r)))
-            readRowInto (cells[(size_t) r], xml->getStringAttribute (rowKey (r)));
+            BwkStateReader::readCells (cells[(size_t) r], xml->getStringAttribute (rowKey (r)), BwkStateReader::MissingCells::zero);
+    BwkStateReader::limitGridCells (cells);
     liveGrid.storeCells (cells);
     liveGrid.storeCcLane (readLane (*xml));
 
@@ -264,7 +238,10 @@ void BrindlewickAudioProcessor::setStateInformation (const void* data, int sizeI
         {
             const int index = e->getIntAttribute ("idx", -1);
             if (index >= 0 && index < kNumScenes)
+            {
                 readScene (*e, scenes[(size_t) index]);
+                scenes[(size_t) index] = limitedToParameterRanges (scenes[(size_t) index]);
+            }
         }
     }
 

@@ -90,10 +90,8 @@ void BrindlewickAudioProcessor::updateChordAnchorAndChord() noexcept
     engine.computeChordNotes (held, liveState, blockRootIndex - 1, blockScaleIndex, chordNotes);
     displayChord = chordNotes;
 
-    const int t = juce::jlimit (0, 4, intValue (GLOBAL_TRANSPOSE_ID));
-    if (t != 2)
+    if (const int semitones = transposeSemitones(); semitones != 0)
     {
-        const int semitones = (2 - t) * 12;
         int kept = 0;
         for (int i = 0; i < chordNotes.size(); ++i)
             if (const int note = chordNotes[i] + semitones; note >= 0 && note <= 127)
@@ -228,7 +226,7 @@ void BrindlewickAudioProcessor::runChordMode (juce::MidiBuffer& midi, int channe
         ArpChordNotes target;
         if (const auto* segment = segmentAt (playingCell.load()))
         {
-            const int semitones = (2 - juce::jlimit (0, 4, intValue (GLOBAL_TRANSPOSE_ID))) * 12;
+            const int semitones = transposeSemitones();
             for (int i = 0; i < segment->noteCount; ++i)
                 if (const int note = segment->notes[(size_t) i] + semitones; note >= 0 && note <= 127)
                     target.add (note);

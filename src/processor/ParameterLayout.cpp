@@ -13,6 +13,13 @@ juce::StringArray numberLabels (int first, int last, juce::StringArray labels = 
     return labels;
 }
 
+// The rate list: the tempo-synced rates, then "Free" (kFreeRateIndex).
+juce::StringArray freeRateAfter (juce::StringArray synced)
+{
+    synced.add ("Free");
+    return synced;
+}
+
 // "2.0 Hz"
 juce::String formatHertz (float value, int)
 {
@@ -24,6 +31,27 @@ juce::String formatPercent (float value, int)
 {
     return juce::String (juce::roundToInt (value * 100.0f)) + "%";
 }
+
+// Typed text reads what the text form writes: "2.0 Hz" and "2" are 2 Hz.
+float parseHertz (const juce::String& text)
+{
+    return text.trim().getFloatValue();
+}
+
+// "30%" and "30" are both 0.30.
+float parsePercent (const juce::String& text)
+{
+    return text.trim().getFloatValue() / 100.0f;
+}
+
+struct TextForm
+{
+    std::function<juce::String (float, int)> toText;
+    std::function<float (const juce::String&)> fromText;
+};
+
+const TextForm hertzText { formatHertz, parseHertz };
+const TextForm percentText { formatPercent, parsePercent };
 
 juce::NormalisableRange<float> range (float start, float end, float interval, float skew)
 {
@@ -45,11 +73,11 @@ struct LayoutBuilder
     }
 
     void real (const char* id, const char* name, juce::NormalisableRange<float> r, float defaultValue,
-               std::function<juce::String (float, int)> toText = nullptr)
+               const TextForm* text = nullptr)
     {
         juce::AudioParameterFloatAttributes attributes;
-        if (toText != nullptr)
-            attributes = attributes.withStringFromValueFunction (std::move (toText));
+        if (text != nullptr)
+            attributes = attributes.withStringFromValueFunction (text->toText).withValueFromStringFunction (text->fromText);
         layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id }, name, r, defaultValue, attributes));
     }
 
@@ -88,15 +116,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout BrindlewickAudioProcessor::c
 {
     LayoutBuilder b;
 
-    b.choice (ARP_MODE_ID, "Mode",
-              { "Up", "Down", "Up-Down", "Down-Up", "Converge", "Diverge", "Thirds", "Skip", "Pedal",
-                "Thumb", "Spiral", "Add One", "Double", "Stutter", "Random", "As Played" },
-              0);
-    b.choice (ARP_RATE_ID, "Rate",
-              { "1/32", "1/16T", "1/32.", "1/16", "1/8T", "1/16.", "1/8", "1/4T", "1/8.", "1/4",
-                "1/4.", "1/2", "1/2.", "1/1", "Free" },
-              3);
-    b.real (ARP_FREE_HZ_ID, "Free Rate", range (0.1f, 50.0f, 0.01f, 0.3f), 2.0f, formatHertz);
+    b.choice (ARP_MODE_ID, "Mode", BwkMarkers::modeNames(), 0);
+    b.choice (ARP_RATE_ID, "Rate", freeRateAfter (BwkMarkers::syncedRateNames()), 3);
+    b.real (ARP_FREE_HZ_ID, "Free Rate", range (0.1f, 50.0f, 0.01f, 0.3f), 2.0f, &hertzText);
     b.integer (ARP_OCTAVES_ID, "Octaves", 1, 6, 1);
     b.real (ARP_GATE_ID, "Gate", range (0.05f, 1.0f, 0.01f, 1.0f), 0.5f);
     b.choice (ARP_CHORD_ROW_TYPE_ID, "Chord Row",
@@ -104,12 +126,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout BrindlewickAudioProcessor::c
                 "1st Inv", "2nd Inv" },
               0);
     b.boolean (ARP_TAB_ENABLED_ID, "Arp On", true);
-    b.choice (ARP_TAB_ADD_BASS_ID, "Bass",
-              { "None", "Add bass", "Two bass", "Fifth below", "Root+Fifth", "Pedal" }, 0);
-    b.choice (ARP_TAB_CHORD_TYPE_ID, "Chord Type",
-              { "Off", "Root", "Octave", "Power", "Triad", "7th", "Sus4", "Sus2", "9th", "11th" }, 4);
-    b.choice (ARP_TAB_VOICING_ID, "Voicing",
-              { "Close", "Open", "Drop 1", "Drop 2", "Drop 3", "Wide", "Auto" }, 0);
+    b.choice (ARP_TAB_ADD_BASS_ID, "Bass", BwkMarkers::bassNames(), 0);
+    b.choice (ARP_TAB_CHORD_TYPE_ID, "Chord Type", BwkMarkers::chordTypeNames(), 4);
+    b.choice (ARP_TAB_VOICING_ID, "Voicing", BwkMarkers::voicingNames(), 0);
     b.integer (ARP_TAB_OCTAVE_ID, "Octave", -2, 2, 0);
     b.boolean (ARP_INPUT_ENABLED_ID, "Input", true);
     b.choice (GLOBAL_ROOT_ID, "Root", BwkMarkers::rootNames(), 1);
@@ -130,10 +149,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout BrindlewickAudioProcessor::c
     b.integer (ARP_CC_LANE_NUMBER_ID, "CC Number", -2, 127, -2);
     b.choice (GLOBAL_MIDI_CHANNEL_ID, "MIDI Channel", numberLabels (1, 16, { "Off" }), 1);
     b.real (SYNTH_CUTOFF_ID, "Synth Cutoff", range (80.0f, 18000.0f, 1.0f, 0.3f), 920.0f);
-    b.real (SYNTH_CHARACTER_ID, "Synth Character", range (0.0f, 1.0f, 0.01f, 1.0f), 0.3f, formatPercent);
-    b.real (SYNTH_ENV_AMT_ID, "Synth Env Amt", range (0.0f, 1.0f, 0.01f, 1.0f), 0.4f, formatPercent);
+    b.real (SYNTH_CHARACTER_ID, "Synth Character", range (0.0f, 1.0f, 0.01f, 1.0f), 0.3f, &percentText);
+    b.real (SYNTH_ENV_AMT_ID, "Synth Env Amt", range (0.0f, 1.0f, 0.01f, 1.0f), 0.4f, &percentText);
     b.real (SYNTH_AMP_DECAY_ID, "Synth Decay", range (0.05f, 2.0f, 0.001f, 0.4f), 0.15f);
-    b.real (SYNTH_SPACE_ID, "Synth Space", range (0.0f, 1.0f, 0.01f, 1.0f), 0.3f, formatPercent);
+    b.real (SYNTH_SPACE_ID, "Synth Space", range (0.0f, 1.0f, 0.01f, 1.0f), 0.3f, &percentText);
     b.boolean (SYNTH_ENABLED_ID, "Audition Synth", false);
     b.choice (GLOBAL_THEME_ID, "Theme", { "Light", "Dark" }, 1);
     b.integer ("arpsceneindex", "Scene", 1, kNumScenes, 1, 2);

@@ -1,5 +1,7 @@
 #include "processor/PluginProcessor.h"
 
+#include "processor/ProcessorCommands.h"
+
 #include <cstring>
 
 BrindlewickAudioProcessor::BrindlewickAudioProcessor()
@@ -174,7 +176,20 @@ void BrindlewickAudioProcessor::parameterChanged (const juce::String& parameterI
     renderDirty = true;
 }
 
-void BrindlewickAudioProcessor::timerCallback() { renderTimelineIfNeeded(); }
+void BrindlewickAudioProcessor::timerCallback()
+{
+    serveTriggerRequests();
+    renderTimelineIfNeeded();
+}
+
+void BrindlewickAudioProcessor::serveTriggerRequests()
+{
+    // An open editor serves them itself, with its own feedback line.
+    if (editorServesTriggers.load())
+        return;
+
+    BwkPattern::serviceTriggerRequests (*this, getSharedRandom());
+}
 void BrindlewickAudioProcessor::handleAsyncUpdate() { renderTimelineIfNeeded(); }
 
 void BrindlewickAudioProcessor::setInternalBpm (double bpm)

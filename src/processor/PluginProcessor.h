@@ -3,11 +3,13 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "arrange/ArpMarkers.h"
+#include "engine/ArpPitchMath.h"
 #include "engine/ArpTimeline.h"
 #include "engine/ArpeggiatorProcessor.h"
 #include "engine/HeldNotesTracker.h"
 #include "presets/PresetManager.h"
 #include "processor/LiveSceneData.h"
+#include "processor/ParameterIDs.h"
 #include "processor/SceneData.h"
 #include "processor/StandaloneSettings.h"
 #include "processor/StepClock.h"
@@ -23,51 +25,13 @@
 #include <vector>
 
 class BrindlewickAudioProcessor : public juce::AudioProcessor,
+                                  public ParameterIDs,
                                   public juce::AudioProcessorValueTreeState::Listener,
                                   public juce::Timer,
                                   public juce::AsyncUpdater
 {
 public:
-    // Parameter IDs ("arpsceneindex" has no constant and is written where it is used).
-    static constexpr const char* ARP_MODE_ID = "arpmode";
-    static constexpr const char* ARP_RATE_ID = "arprate";
-    static constexpr const char* ARP_FREE_HZ_ID = "arpfreehz";
-    static constexpr const char* ARP_OCTAVES_ID = "arpoctaves";
-    static constexpr const char* ARP_GATE_ID = "arpgate";
-    static constexpr const char* ARP_CHORD_ROW_TYPE_ID = "arpchordrowtype";
-    static constexpr const char* ARP_TAB_ENABLED_ID = "arpenabled";
-    static constexpr const char* ARP_TAB_ADD_BASS_ID = "arpaddbass";
-    static constexpr const char* ARP_TAB_CHORD_TYPE_ID = "arpchordtype";
-    static constexpr const char* ARP_TAB_VOICING_ID = "arpvoicing";
-    static constexpr const char* ARP_TAB_OCTAVE_ID = "arpoctave";
-    static constexpr const char* ARP_INPUT_ENABLED_ID = "arpinputenabled";
-    static constexpr const char* GLOBAL_ROOT_ID = "root";
-    static constexpr const char* GLOBAL_SCALE_ID = "scale";
-    static constexpr const char* ARP_SWING_ID = "arpswing";
-    static constexpr const char* ARP_SPICE_ID = "arpspice";
-    static constexpr const char* ARP_RANDOMIZE_TRIGGER_ID = "arprandomize";
-    static constexpr const char* ARP_MUTATE_TRIGGER_ID = "arpmutate";
-    static constexpr const char* ARP_RANDOMIZE_SCOPE_ID = "arprandomizescope";
-    static constexpr const char* ARP_GRID_LENGTH_ID = "arpgridlength";
-    static constexpr const char* ARP_COMPLEX_ID = "arpcomplex";
-    static constexpr const char* ARP_ARRANGER_ENABLED_ID = "arparrangerenabled";
-    static constexpr const char* ARP_LENGTH_ID = "arplength";
-    static constexpr const char* GLOBAL_AUTOPLAY_ID = "autoplay";
-    static constexpr const char* GLOBAL_LATCH_ID = "latch";
-    static constexpr const char* GLOBAL_VELOCITY_MODE_ID = "velocitymode";
-    static constexpr const char* GLOBAL_TRANSPOSE_ID = "globaltranspose";
-    static constexpr const char* ARP_CC_LANE_NUMBER_ID = "arpcclanenumber";
-    static constexpr const char* GLOBAL_MIDI_CHANNEL_ID = "midichannel";
-    static constexpr const char* SYNTH_CUTOFF_ID = "synthcutoff";
-    static constexpr const char* SYNTH_CHARACTER_ID = "synthcharacter";
-    static constexpr const char* SYNTH_ENV_AMT_ID = "synthenvamt";
-    static constexpr const char* SYNTH_AMP_DECAY_ID = "synthampdecay";
-    static constexpr const char* SYNTH_SPACE_ID = "synthspace";
-    static constexpr const char* SYNTH_ENABLED_ID = "synthenabled";
-    static constexpr const char* GLOBAL_THEME_ID = "theme";
-
-    static constexpr int kNumScenes = 16;
-    static constexpr int kFreeRateIndex = 14; // "Free" in the rate list
+    // The parameter IDs, kNumScenes and kFreeRateIndex come from ParameterIDs.
 
     // The fifteen global parameters a preset stores, in document order.
     static const std::array<const char*, 15> kPresetParamIDs;
@@ -115,6 +79,9 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    // 30 Hz on the message thread: serves the host's Randomize and Mutate
+    // triggers (unless an editor does), then renders when something changed.
     void timerCallback() override;
     void handleAsyncUpdate() override;
 
@@ -129,6 +96,11 @@ public:
     SceneSnapshot captureLiveAsSnapshot() const;
     void applySnapshotToLive (const SceneSnapshot& snapshot);
     void selectScene (int index);
+
+    // A scene read from a state or document with every field limited to its
+    // parameter's range (a field that is not a finite number takes the scene
+    // default) and every cell to its row's range; an absent chord row stays absent.
+    SceneSnapshot limitedToParameterRanges (SceneSnapshot scene) const;
     int playingSceneIndex() const;
     int currentScaleDegreeCount() const;
 
@@ -144,7 +116,8 @@ public:
 
     // Bulk scene changes of the arranger's generators (message thread).
     void seedRandomizedScenes (const std::vector<SceneSnapshot>& list);
-    void deriveSceneVariation (int source, int target);
+    void deriveSceneVariation (int source, int target, juce::Random& random);
+    void deriveSceneVariation (int source, int target) { deriveSceneVariation (source, target, getSharedRandom()); }
 
     // Message thread: renders the loop when something it depends on changed.
     void renderTimelineIfNeeded();
@@ -167,6 +140,9 @@ public:
     float rawValue (const char* id) const noexcept;
     int intValue (const char* id) const noexcept { return (int) rawValue (id); }
     bool boolValue (const char* id) const noexcept { return rawValue (id) > 0.5f; }
+
+    // The global transpose in semitones, the one formula every path uses.
+    int transposeSemitones() const noexcept { return BwkPitch::transposeSemitones (intValue (GLOBAL_TRANSPOSE_ID)); }
 
     std::atomic<int32_t> sceneOverride { -1 };
     std::atomic<int32_t> renderedHeldGeneration { -1 };
@@ -201,7 +177,7 @@ public:
     std::atomic<int32_t> sceneRevision { 0 };
     std::atomic<int32_t> markersRevision { 0 };
     std::atomic<bool> standalonePlay { false };
-    int32_t autoplayNote = -1;
+    std::atomic<int32_t> autoplayNote { -1 }; // written by the audio thread, read by the render capture
     bool wasStandalonePlaying = false;
     double freePhase = 0.0;
     int32_t freeStepIndex = 0;
@@ -218,6 +194,8 @@ public:
     PresetManager presets;
 
 private:
+    void serveTriggerRequests();
+
     // Steps of processBlock that belong to the note paths and the audition synth.
     void buildLiveState() noexcept;
     void applyAutoplay (juce::MidiBuffer& midi) noexcept;

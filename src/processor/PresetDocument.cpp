@@ -26,6 +26,10 @@ juce::var parameterAsJson (juce::RangedAudioParameter& parameter)
 
 void setParameterFromJson (juce::RangedAudioParameter& parameter, const juce::var& value)
 {
+    // A number that is not finite counts as absent: the parameter keeps its value.
+    if (! BwkVar::isFiniteNumber (value))
+        return;
+
     // Each typed assignment notifies the host and the listeners; out-of-range
     // values end at the parameter's limits.
     if (auto* b = dynamic_cast<juce::AudioParameterBool*> (&parameter))
@@ -70,7 +74,7 @@ void BrindlewickAudioProcessor::applyPresetState (const juce::var& document)
 
     if (const auto* list = document["scenes"].getArray())
         for (int i = 0; i < std::min (list->size(), kNumScenes); ++i)
-            scenes[(size_t) i] = BwkPresetDocument::sceneFromVar (list->getReference (i));
+            scenes[(size_t) i] = limitedToParameterRanges (BwkPresetDocument::sceneFromVar (list->getReference (i)));
 
     currentSceneIndex = 0;
 

@@ -2,6 +2,7 @@
 
 #include "arrange/ArpMarkers.h"
 #include "processor/SceneData.h"
+#include "processor/StateReader.h"
 
 #include <juce_core/juce_core.h>
 
@@ -22,7 +23,7 @@ inline constexpr int kDocumentVersion = 1;
 // later gives it the global chord-row parameter.
 inline constexpr int32_t kAbsentChordRowType = -1;
 
-inline constexpr int kMaxActionsPerMarker = 6;
+inline constexpr int kMaxActionsPerMarker = BwkStateReader::kMaxActionsPerMarker;
 
 // Sixteen integers joined by "," without spaces: "1,1,1,...,1".
 juce::String snapshotToCellsCsvRow (const CellRow& row);

@@ -1,5 +1,6 @@
 #include "processor/PresetDocument.h"
 
+#include "processor/StateReader.h"
 #include "processor/VarConversions.h"
 
 #include <charconv>
@@ -9,7 +10,6 @@ namespace BwkPresetDocument
 namespace
 {
 using BwkMarkers::ActionEntry;
-using BwkMarkers::ActionKind;
 
 juce::String rowKey (int row) { return "cells_r" + juce::String (row); }
 const juce::Identifier laneKey { "cc_lane_0" };
@@ -20,17 +20,18 @@ bool hasKey (const juce::var& object, const juce::Identifier& key)
     return o != nullptr && o->hasProperty (key);
 }
 
-ActionEntry actionFromVar (const juce::var& v)
+// The fields of a document object as the one reader of actions reads them.
+BwkStateReader::IntField fieldsOf (const juce::var& object)
 {
-    ActionEntry a;
-    a.action = juce::jlimit (0, 3, BwkVar::toInt (v["action"]));
-    a.sceneTarget = juce::jlimit (0, BwkMarkers::kSelectedSceneTarget, BwkVar::toInt (v["sceneTarget"]));
-    a.sceneContinue = (bool) v["sceneContinue"];
-    a.paramKind = juce::jlimit (0, BwkMarkers::kNumParamKinds - 1, BwkVar::toInt (v["paramKind"]));
-    a.paramValue = BwkVar::toInt (v["paramValue"]);
-    a.transposeAmount = juce::jlimit (-24, 24, BwkVar::toInt (v["transposeAmount"]));
-    a.transposeUnit = BwkVar::toInt (v["transposeUnit"]) > 0 ? 1 : 0;
-    return a;
+    return [&object] (const char* key) -> std::optional<int> {
+        if (! hasKey (object, key))
+            return std::nullopt;
+        const auto& value = object[key];
+        // Booleans read as the framework reads them ("true" included).
+        if (juce::String (key) == "sceneContinue")
+            return (bool) value ? 1 : 0;
+        return BwkVar::toInt (value);
+    };
 }
 } // namespace
 
@@ -62,9 +63,7 @@ juce::String snapshotToCellsCsvRow (const CellRow& row)
 CellRow cellsCsvToRow (const juce::String& text)
 {
     CellRow row {};
-    const auto tokens = cellTokens (text);
-    for (int j = 0; j < std::min (tokens.size(), kGridSteps); ++j)
-        row[(size_t) j] = tokens[j].getIntValue();
+    BwkStateReader::readCells (row, text, BwkStateReader::MissingCells::zero);
     return row;
 }
 
@@ -157,7 +156,8 @@ SceneSnapshot sceneFromVar (const juce::var& v)
     if (hasKey (v, "chordRowType"))
         s.chordRowType = BwkVar::toInt (v["chordRowType"]);
     s.rate = BwkVar::toInt (v["rate"]);
-    if (hasKey (v, "freeHz"))
+    // A number that is not finite counts as absent.
+    if (hasKey (v, "freeHz") && BwkVar::isFiniteNumber (v["freeHz"]))
         s.freeHz = BwkVar::toFloat (v["freeHz"]);
     s.octaves = BwkVar::toInt (v["octaves"]);
     s.gate = BwkVar::toFloat (v["gate"]);
@@ -166,12 +166,12 @@ SceneSnapshot sceneFromVar (const juce::var& v)
     // Step row empty.
     for (int r = 0; r < kGridRows; ++r)
         s.cells[(size_t) r] = cellsCsvToRow (v[juce::Identifier (rowKey (r))].toString());
+    BwkStateReader::limitGridCells (s.cells);
 
     if (hasKey (v, laneKey))
     {
         s.ccLane = cellsCsvToRow (v[laneKey].toString());
-        for (auto& value : s.ccLane)
-            value = juce::jlimit (kCcLaneEmpty, 127, value);
+        BwkStateReader::limitLane (s.ccLane);
     }
     return s;
 }
@@ -199,17 +199,10 @@ BwkMarkers::MarkerCollection markersFromVar (const juce::var& list)
             if (const auto* actions = element["actions"].getArray())
                 for (const auto& action : *actions)
                     if (BwkVar::isObject (action) && (int) marker.actions.size() < kMaxActionsPerMarker)
-                        marker.actions.push_back (actionFromVar (action));
+                        if (const auto entry = BwkStateReader::readAction (fieldsOf (action), BwkStateReader::documentActionFormat()))
+                            marker.actions.push_back (*entry);
 
-            if (marker.actions.empty())
-                marker.actions.push_back (ActionEntry {});
-
-            // The first action is the marker's scene change; a later one can only
-            // override a parameter.
-            marker.actions.front().action = (int32_t) ActionKind::scene;
-            for (size_t i = 1; i < marker.actions.size(); ++i)
-                if (marker.actions[i].action == (int32_t) ActionKind::scene)
-                    marker.actions[i].action = (int32_t) ActionKind::param;
+            BwkStateReader::finishMarkerActions (marker.actions, false);
         }
     }
 

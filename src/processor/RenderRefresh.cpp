@@ -33,7 +33,7 @@ BwkTimeline::RenderInputs BrindlewickAudioProcessor::captureRenderInputs (bool f
     in.heldVelocities = held.velocities;
 
     in.useHeldVelocity = intValue (GLOBAL_VELOCITY_MODE_ID) == 0;
-    in.globalTranspose = (2 - juce::jlimit (0, 4, intValue (GLOBAL_TRANSPOSE_ID))) * 12;
+    in.globalTranspose = transposeSemitones();
     in.ccLane = liveGrid.loadCcLane();
 
     const int laneNumber = std::min (intValue (ARP_CC_LANE_NUMBER_ID), 127);
@@ -49,12 +49,18 @@ BwkTimeline::RenderInputs BrindlewickAudioProcessor::captureRenderInputs (bool f
     // With autoplay and no keys, the loop is rendered for the root the block
     // pipeline injects.
     const bool autoplay = forceAutoplay || (isStandaloneWrapper() ? standalonePlay.load() : boolValue (GLOBAL_AUTOPLAY_ID));
+    const auto injected = autoplayNote.load();
+    const bool onlyAutoplayHeld = in.heldNotes.size() == 1 && injected >= 0 && in.heldNotes[0] == injected;
     if (autoplay && in.heldNotes.empty())
     {
         const int rootIndex = intValue (GLOBAL_ROOT_ID);
         in.heldNotes = { rootIndex > 0 ? 59 + rootIndex : 60 };
         in.heldVelocities = { 100 };
     }
+
+    // Autoplay follows the roots of the arranger's markers: each segment is
+    // rendered with its own root's note, so its first step is right at once.
+    in.autoplayFollowsRoot = autoplay && boolValue (ARP_TAB_ENABLED_ID) && (onlyAutoplayHeld || held.notes.empty());
 
     return in;
 }
@@ -73,7 +79,10 @@ void BrindlewickAudioProcessor::renderTimelineIfNeeded()
     // only loops with a free-rate scene in them do.
     if (std::abs (bpm - renderedBpm) > 0.01)
     {
-        if (intValue (ARP_RATE_ID) == kFreeRateIndex)
+        const auto forced = sceneOverride.load();
+        const bool forcedSceneIsFree = forced >= 0 && forced < kNumScenes && forced != currentSceneIndex && scenes[(size_t) forced].rate == kFreeRateIndex;
+
+        if (intValue (ARP_RATE_ID) == kFreeRateIndex || forcedSceneIsFree)
             render = true;
         else if (boolValue (ARP_ARRANGER_ENABLED_ID))
             render = due || std::any_of (scenes.begin(), scenes.end(),
@@ -93,6 +102,7 @@ void BrindlewickAudioProcessor::renderTimelineIfNeeded()
     if (rootPreviewEnabled.load())
     {
         inputs.heldNotes = { 60 + std::max (inputs.root, 0) };
+        inputs.autoplayFollowsRoot = false;
         inputs.live.inputEnabled = true;
         previewTimeline.render (engine, inputs);
     }

@@ -22,7 +22,7 @@ void BrindlewickAudioProcessor::seedRandomizedScenes (const std::vector<SceneSna
     renderDirty = true;
 }
 
-void BrindlewickAudioProcessor::deriveSceneVariation (int source, int target)
+void BrindlewickAudioProcessor::deriveSceneVariation (int source, int target, juce::Random& random)
 {
     source = juce::jlimit (0, kNumScenes - 1, source);
     target = juce::jlimit (0, kNumScenes - 1, target);
@@ -30,7 +30,6 @@ void BrindlewickAudioProcessor::deriveSceneVariation (int source, int target)
         return;
 
     const auto spice = rawValue (ARP_SPICE_ID);
-    auto& random = getSharedRandom();
 
     // The selected scene's current data are live, not its stored copy.
     auto snapshot = source == currentSceneIndex ? captureLiveAsSnapshot() : scenes[(size_t) source];

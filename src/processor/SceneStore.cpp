@@ -1,6 +1,10 @@
 #include "processor/PluginProcessor.h"
 
 #include "engine/ArpeggiatorProcessor.h"
+#include "processor/PresetDocument.h"
+#include "processor/StateReader.h"
+
+#include <cmath>
 
 namespace
 {
@@ -11,6 +15,50 @@ void setTyped (juce::AudioProcessorValueTreeState& tree, const char* id, Value v
         *p = value;
 }
 } // namespace
+
+namespace
+{
+// The value the parameter's range allows; a value that is not a finite number
+// takes the fallback.
+float withinRange (const juce::RangedAudioParameter* parameter, float value, float fallback)
+{
+    if (! std::isfinite (value))
+        value = fallback;
+    if (parameter == nullptr)
+        return value;
+    const auto& range = parameter->getNormalisableRange();
+    return juce::jlimit (range.start, range.end, value);
+}
+
+int32_t withinRange (const juce::RangedAudioParameter* parameter, int32_t value)
+{
+    if (parameter == nullptr)
+        return value;
+    const auto& range = parameter->getNormalisableRange();
+    return juce::jlimit ((int32_t) range.start, (int32_t) range.end, value);
+}
+} // namespace
+
+SceneSnapshot BrindlewickAudioProcessor::limitedToParameterRanges (SceneSnapshot s) const
+{
+    const SceneSnapshot defaults;
+    auto p = [this] (const char* id) { return parameters.getParameter (id); };
+
+    s.bass = withinRange (p (ARP_TAB_ADD_BASS_ID), s.bass);
+    s.chordType = withinRange (p (ARP_TAB_CHORD_TYPE_ID), s.chordType);
+    s.voicing = withinRange (p (ARP_TAB_VOICING_ID), s.voicing);
+    s.octave = withinRange (p (ARP_TAB_OCTAVE_ID), s.octave);
+    s.mode = withinRange (p (ARP_MODE_ID), s.mode);
+    if (s.chordRowType != BwkPresetDocument::kAbsentChordRowType)
+        s.chordRowType = withinRange (p (ARP_CHORD_ROW_TYPE_ID), s.chordRowType);
+    s.rate = withinRange (p (ARP_RATE_ID), s.rate);
+    s.freeHz = withinRange (p (ARP_FREE_HZ_ID), s.freeHz, defaults.freeHz);
+    s.octaves = withinRange (p (ARP_OCTAVES_ID), s.octaves);
+    s.gate = withinRange (p (ARP_GATE_ID), s.gate, defaults.gate);
+    BwkStateReader::limitGridCells (s.cells);
+    BwkStateReader::limitLane (s.ccLane);
+    return s;
+}
 
 SceneSnapshot BrindlewickAudioProcessor::captureLiveAsSnapshot() const
 {

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cmath>
+#include <optional>
 #include <limits>
 
 // Numbers read from documents, converted as the framework's var conversions do,
@@ -31,6 +32,12 @@ inline int toInt (const juce::var& v) noexcept
         return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
                                    (juce::int64) std::numeric_limits<int>::max(), (juce::int64) v);
     return (int) v;
+}
+
+// A number that is not finite (NaN, an infinity, "1e400") counts as absent.
+inline bool isFiniteNumber (const juce::var& v) noexcept
+{
+    return std::isfinite ((double) v);
 }
 
 inline float toFloat (const juce::var& v) noexcept

@@ -223,9 +223,8 @@ TEST_F (ArpTabControls, SceneButtonsSelectAndLightTheirScene)
 {
     auto& t = tab();
     processor->liveGrid.setCell (4, 0, 1);
-    // The clock just past the start-up quiet window, so the one the switch opens is in force.
-    clock.counter = processor->feedbackQuietUntilMs.load();
-    juce::Thread::sleep (5);
+    // End the start-up quiet window, so that only the one the switch opens is in force.
+    processor->feedbackQuietUntilMs = 0;
     test::click (*t.sceneButtons[5]);
     EXPECT_EQ (processor->currentSceneIndex, 5);
     EXPECT_EQ (bar(), line ("Scene 6", "action.scene"));

@@ -20,7 +20,8 @@ protected:
         clock.advance (1000);
         tab = dynamic_cast<ArrangerTab*> (&view().getTabPage (1));
         ASSERT_NE (tab, nullptr);
-        roll().nowMs = [this] { return clock.counterMs(); };
+        // The hop delay runs on the test's time alone, never on the real counter.
+        roll().nowMs = [this] { return (juce::uint32) clock.wallMs(); };
         roll().startExternalDrag = [this] (const juce::File& f) { dragged.add (f); };
         tab->setBounds (0, 0, 804, 560);
         setParameter (P::ARP_ARRANGER_ENABLED_ID, 1.0f);

@@ -1,3 +1,4 @@
+#include "engine/ArpPitchMath.h"
 #include "engine/ArpeggiatorProcessor.h"
 
 #include <gtest/gtest.h>
@@ -170,3 +171,13 @@ TEST (ArpScales, BassVoiceCounts)
     EXPECT_EQ (AP::bassVoiceCount (6), 0);
 }
 } // namespace
+
+// The global transpose: one formula for the renderer, the chord path and chord mode.
+TEST (GlobalTranspose, SemitonesForEachIndex)
+{
+    const std::pair<int, int> cases[] { { 0, 24 }, { 1, 12 }, { 2, 0 }, { 3, -12 }, { 4, -24 }, { -3, 24 }, { 9, -24 } };
+    for (const auto& [index, semitones] : cases)
+    {
+        EXPECT_EQ (BwkPitch::transposeSemitones (index), semitones) << index;
+    }
+}

@@ -42,8 +42,11 @@ TEST (ArpStepCodes, CodesFollowRowOrder)
         { { 7, 0, 0, 5, 0, 0 }, { 16, 3, 0, 0, 0, 0 } },
         // Only five codes fit: the root row falls off.
         { { 1, 2, 3, 1, 1, 1 }, { 10, 11, 12, 3, 1, 0 } },
-        // -9 would read as the end of the list, so it adds nothing.
+        // Degree cells outside 0..8 add nothing: -9 would read as the end of the
+        // list, -8, -7 and -6 as the arp, root and chord codes.
         { { -9, 4, 0, 0, 1, 0 }, { 13, 1, 0, 0, 0, 0 } },
+        { { -8, -7, -6, 0, 0, 0 }, { 0, 0, 0, 0, 0, 0 } },
+        { { -6, 9, 2, 0, 1, 0 }, { 11, 1, 0, 0, 0, 0 } },
         // Any other non-zero value in the chord, step or root row counts as on.
         { { 0, 0, 0, -1, 7, 99 }, { 3, 1, 2, 0, 0, 0 } },
     };
@@ -56,13 +59,13 @@ TEST (ArpStepCodes, CodesFollowRowOrder)
     }
 }
 
-TEST (ArpStepCodes, OutOfRangeDegreeCellsDoNotOverflow)
+TEST (ArpStepCodes, ExtremeDegreeCellsAddNoCode)
 {
     constexpr auto high = std::numeric_limits<int32_t>::max();
     constexpr auto low = std::numeric_limits<int32_t>::min();
-    const auto steps = ArpSequenceState::buildSteps (gridWithStep (0, { high, low, high - 9, 0, 0, 0 }));
+    const auto steps = ArpSequenceState::buildSteps (gridWithStep (0, { high, low, high - 9, 0, 1, 0 }));
 
-    EXPECT_EQ (steps[0], (Codes { high, low + 9, high, 0, 0, 0 }));
+    EXPECT_EQ (steps[0], (Codes { kStepCodeArp, 0, 0, 0, 0, 0 }));
 }
 
 TEST (ArpStepCodes, HasStepCodes)

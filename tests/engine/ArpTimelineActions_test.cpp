@@ -216,3 +216,50 @@ TEST (TimelineActions, RenderingTheSameInputsTwiceGivesTheSameLoop)
     EXPECT_EQ (x.onsetCount, y.onsetCount);
 }
 } // namespace
+
+// The bass-voice tag goes only to bass notes the chord really has. With root Off
+// the pedal adds no note, so a transpose and the degree rows reach the chord root
+// like any other note; with a key the pedal stays where it is.
+TEST (TimelineActions, OnlyAddedBassNotesAreBassVoices)
+{
+    struct Case
+    {
+        const char* name;
+        int root; // -1 Off
+        int bass;
+        bool inputEnabled;
+        int row; // the grid row that plays on every step
+        std::vector<int> secondBar; // first notes after a Transpose +1 octave marker
+        std::vector<int> bassTags; // their bass-voice indexes
+    };
+    const Case cases[] {
+        { "pedal, root Off, arp", -1, 5, true, kStepRow, { 72, 76, 79 }, { -1, -1, -1 } },
+        { "pedal, root Off, root row", -1, 5, true, kRootRow, { 72, 72, 72 }, { -1, -1, -1 } },
+        { "add bass, input off, arp", 0, 1, false, kStepRow, { 72, 72, 72 }, { -1, -1, -1 } },
+        { "pedal with a key stays put", 0, 5, true, kStepRow, { 48, 72, 75 }, { 0, -1, -1 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        ActionEntry transpose;
+        transpose.action = 2;
+        transpose.transposeAmount = 1;
+        transpose.transposeUnit = 1;
+        auto in = twoBars (transpose);
+        in.root = c.root;
+        in.live.bass = c.bass;
+        in.live.inputEnabled = c.inputEnabled;
+        GridCells cells {};
+        for (auto& s : cells[(size_t) c.row])
+            s = 1;
+        in.live.steps = ArpSequenceState::buildSteps (cells);
+
+        Timeline timeline;
+        const auto r = renderSplit (timeline, in);
+        EXPECT_EQ (notesOf (r.second, 3), c.secondBar) << c.name;
+        std::vector<int> tags;
+        for (size_t i = 0; i < std::min<size_t> (3, r.second.size()); ++i)
+            tags.push_back (r.second[i].bassIndex);
+        EXPECT_EQ (tags, c.bassTags) << c.name;
+    }
+}

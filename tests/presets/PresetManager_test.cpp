@@ -224,6 +224,62 @@ TEST_F (PresetManagerTest, DeletingRemovesEveryEntryWithTheId)
     EXPECT_EQ (juce::JSON::parse (userFile().loadFileAsString())["presets"].size(), 2);
 }
 
+// Two instances (two tracks, or two projects) share one user file: every change
+// re-reads it and applies only itself, so nothing one of them saved is lost.
+TEST_F (PresetManagerTest, TwoLibrariesOnOneFileLoseNothing)
+{
+    auto a = make();
+    auto b = make();
+    auto names = [this] {
+        juce::StringArray list;
+        for (const auto& entry : PresetManager::readPresetsArray (userFile().loadFileAsString()))
+            list.add (entry["name"].toString());
+        return list.joinIntoString ("|");
+    };
+    auto userNames = [] (const PresetManager& library) {
+        juce::StringArray list;
+        for (const auto& preset : library.userPresets)
+            list.add (preset.name);
+        return list.joinIntoString ("|");
+    };
+
+    const auto fromA = a->presets.saveAsUser ("From track A");
+    const auto fromB = b->presets.saveAsUser ("From track B");
+    EXPECT_EQ (names(), "From track A|From track B");
+    EXPECT_EQ (userNames (b->presets), "From track A|From track B");
+
+    // A never saw B's preset, yet can overwrite it, and its next save keeps it.
+    a->parameters.getParameter (Processor::ARP_SWING_ID)->setValueNotifyingHost (0.7f);
+    EXPECT_TRUE (a->presets.overwriteUser (fromB, "B, edited in A"));
+    const auto another = a->presets.saveAsUser ("Another from A");
+    EXPECT_EQ (names(), "From track A|B, edited in A|Another from A");
+    EXPECT_NEAR ((double) PresetManager::readPresetsArray (userFile().loadFileAsString())[1]["params"]["arpswing"], 0.7, 1.0e-6);
+
+    // B deletes A's first preset; A's list follows at its next change.
+    EXPECT_TRUE (b->presets.deleteUser (fromA));
+    EXPECT_EQ (names(), "B, edited in A|Another from A");
+    EXPECT_FALSE (a->presets.overwriteUser (fromA, "Gone")); // no longer there
+    EXPECT_EQ (names(), "B, edited in A|Another from A");
+    EXPECT_EQ (userNames (a->presets), "B, edited in A|Another from A");
+    EXPECT_EQ (countUser (a->presets), 2);
+
+    // Another process edits the file between two operations: its entry stays.
+    auto text = userFile().loadFileAsString();
+    auto edited = juce::JSON::parse (text);
+    edited["presets"].getArray()->add (juce::JSON::parse (R"({"name": "By hand", "params": {}})"));
+    ASSERT_TRUE (userFile().replaceWithText (juce::JSON::toString (edited)));
+    EXPECT_FALSE (b->presets.saveAsUser ("Third").isEmpty());
+    EXPECT_EQ (names(), "B, edited in A|Another from A|By hand|Third");
+
+    // An entry the file gave no id keeps the one the list showed for it.
+    const auto& byHand = b->presets.userPresets[2];
+    ASSERT_EQ (byHand.name, "By hand");
+    EXPECT_TRUE (b->presets.deleteUser (byHand.id));
+    EXPECT_EQ (names(), "B, edited in A|Another from A|Third");
+    EXPECT_TRUE (a->presets.deleteUser (another));
+    EXPECT_EQ (names(), "B, edited in A|Third");
+}
+
 TEST_F (PresetManagerTest, SystemPresetsWinIdTies)
 {
     writeUserFile (R"({"presets": [{"id": "0ea384eb", "name": "Impostor", "params": {"arpswing": 0.9},

@@ -354,4 +354,31 @@ TEST_F (MutateArrangementTest, MarkersBeyondTheLoopAreLeftAlone)
         EXPECT_EQ (processor.markers[2], outside);
     }
 }
+// Every move draws from the generator passed in: the same seed gives the same
+// result whatever the processor's own generator holds.
+TEST_F (MutateArrangementTest, ASeedReproducesTheWholeMutate)
+{
+    int variations = 0;
+    for (int n = 0; n < 60; ++n)
+    {
+        std::array<SceneSnapshot, 16> scenesAfter[2];
+        BwkMarkers::MarkerCollection markersAfter[2];
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            processor.useSeededRandom (pass == 0 ? 1 : 987654321);
+            set (P::ARP_SPICE_ID, 1.0f);
+            for (auto& scene : processor.scenes)
+                scene = SceneSnapshot {};
+            arrange ({ 0, 16, 32 }, { 0, 1, 0 }, { 0, 2, 0 });
+            run (RandomizeMode::scenesOnly, 4, spreadSeed (n * 31 + 7));
+            scenesAfter[pass] = processor.scenes;
+            markersAfter[pass] = processor.markers;
+        }
+
+        EXPECT_EQ (scenesAfter[0], scenesAfter[1]) << "seed " << n;
+        EXPECT_EQ (markersAfter[0], markersAfter[1]) << "seed " << n;
+        variations += scenesAfter[0] != std::array<SceneSnapshot, 16> {} ? 1 : 0;
+    }
+    EXPECT_GT (variations, 5) << "the new-variation move ran";
+}
 } // namespace

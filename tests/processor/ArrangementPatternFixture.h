@@ -1,6 +1,6 @@
 #pragma once
 
-#include "arrange/ProcessorCommands.h"
+#include "processor/ProcessorCommands.h"
 #include "arrange/RandomDraws.h"
 
 #include <gtest/gtest.h>

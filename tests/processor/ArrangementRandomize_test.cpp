@@ -1,6 +1,8 @@
 #include "processor/ArrangementPatternFixture.h"
 
 #include "arrange/Progressions.h"
+#include "arrange/SceneRandomize.h"
+#include "arrange/Structures.h"
 
 #include <set>
 
@@ -179,6 +181,73 @@ TEST_F (RandomizeMarkersTest, HighSpiceChangesTheKeyHalfTheTimeAndAlwaysPicksALa
     EXPECT_NEAR (targets[-1] / (double) runs, 0.6, 0.07);
     EXPECT_NEAR (targets[74] / (double) runs, 0.3, 0.07);
     EXPECT_NEAR (targets[75] / (double) runs, 0.1, 0.05);
+}
+
+// The key is chosen before any scene, so at spice 1, where the key changes half
+// the time, no generated scene holds a degree beyond the scale it plays in.
+TEST_F (RandomizeMarkersTest, EveryDegreeCellFitsTheScaleChosenForTheScenes)
+{
+    for (int n = 0; n < 300; ++n)
+    {
+        set (P::GLOBAL_ROOT_ID, 1);
+        set (P::GLOBAL_SCALE_ID, n % 3 == 0 ? 10 : 1); // Whole Tone (6 degrees) or Minor (7)
+        set (P::ARP_SPICE_ID, 1.0f);
+        processor.markers = markersAt ({ 0 });
+
+        run (RandomizeMode::everything, 8, spreadSeed (n * 131 + 17));
+
+        const int degrees = processor.currentScaleDegreeCount();
+        for (int slot = 0; slot < BwkMarkers::kNumMarkerSlots; ++slot)
+        {
+            if (! processor.markers[slot].active)
+                continue;
+            const auto& scene = processor.scenes[(size_t) target (slot)];
+            for (int row = 0; row < kDegreeRowCount; ++row)
+                for (const auto cell : scene.cells[(size_t) row])
+                {
+                    EXPECT_TRUE (cell == kDegreeOctave || cell <= degrees)
+                        << "run " << n << " slot " << slot << " cell " << cell << " of " << degrees << " degrees";
+                }
+        }
+    }
+}
+
+// The draw order of a scenes randomise: structure, key change, controller target,
+// then scene A with the degree count of the key just chosen.
+TEST_F (RandomizeMarkersTest, TheKeyIsDrawnBeforeTheScenes)
+{
+    for (int n = 0; n < 40; ++n)
+    {
+        set (P::GLOBAL_ROOT_ID, 0); // Off: seven degrees until a new root is drawn
+        set (P::GLOBAL_SCALE_ID, 12); // Penta Minor
+        set (P::ARP_SPICE_ID, 1.0f);
+        processor.markers = markersAt ({ 0, 16, 32 });
+        const auto base = processor.captureLiveAsSnapshot();
+        const auto seed = spreadSeed (n * 977 + 3);
+
+        juce::Random reference (seed);
+        BwkStructures::pickStructure (3, reference);
+        int rootIndex = 0, scaleIndex = 12;
+        if (reference.nextFloat() < 0.5f)
+        {
+            if (reference.nextBool())
+                rootIndex = BwkScene::pickMusicalRoot (rootIndex, reference);
+            else
+                scaleIndex = BwkScene::pickMusicalScale (scaleIndex, reference);
+        }
+        reference.nextFloat(); // a controller target is always chosen at spice 1
+        const int ccTarget = BwkArrangement::pickCcTarget (reference);
+        const int degrees = rootIndex == 0 ? 7 : ArpeggiatorProcessor::numUniqueScaleDegrees (scaleIndex);
+        auto sceneA = base;
+        BwkScene::randomizeSnapshot (sceneA, reference, 1.0f, ccTarget, true, true, true, degrees);
+
+        run (RandomizeMode::scenesOnly, 4, seed);
+
+        EXPECT_EQ (index (P::GLOBAL_ROOT_ID), rootIndex) << n;
+        EXPECT_EQ (index (P::GLOBAL_SCALE_ID), scaleIndex) << n;
+        EXPECT_EQ (index (P::ARP_CC_LANE_NUMBER_ID), ccTarget) << n;
+        EXPECT_EQ (processor.scenes[0], sceneA) << n;
+    }
 }
 
 //==============================================================================

@@ -1,4 +1,4 @@
-#include "arrange/ProcessorCommands.h"
+#include "processor/ProcessorCommands.h"
 #include "arrange/SceneRandomize.h"
 #include "processor/PluginProcessor.h"
 

@@ -26,6 +26,9 @@ const char* const hostileValues[] {
     "300,-300,1e9,abc,",
     "\xef\xbb\xbf"
     "5",
+    "NaN",
+    "-inf",
+    "-8,-7,-6,-9,9,12,-1,2",
 };
 
 void expectWithinLimits (const BrindlewickAudioProcessor& p)
@@ -63,6 +66,8 @@ void expectWithinLimits (const BrindlewickAudioProcessor& p)
         {
             EXPECT_TRUE (v >= -1 && v <= 127) << v;
         }
+
+    test::expectFiniteAndWithinRanges (p);
 }
 
 void mutate (juce::XmlElement& e, juce::Random& r)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 using test::effectiveScenes;
@@ -171,7 +173,7 @@ TEST_F (HostStateTest, LiveGridRowsStartEmptyWhileSceneRowsStartFromTheDefaults)
     EXPECT_EQ (live[4], (std::array<int32_t, 16> {}));
     EXPECT_EQ (live[0], (std::array<int32_t, 16> { 1, 2, 3, 4, 5, 6, 7, 8, 1, 2, 3, 4, 5, 6, 7, 8 }));
     EXPECT_EQ (live[3], (std::array<int32_t, 16> { 1, 0, 1 }));
-    EXPECT_EQ (live[5], (std::array<int32_t, 16> { 3, 0, -2, 4 }));
+    EXPECT_EQ (live[5], (std::array<int32_t, 16> { 1, 0, 0, 1 })); // 3, 0, -2, 4 limited to 0..1
 
     EXPECT_EQ (p->scenes[6].cells[4], defaultGridCells()[4]);
     EXPECT_EQ (p->scenes[7].cells[4], (std::array<int32_t, 16> { 0, 1 }));
@@ -260,6 +262,87 @@ TEST_F (HostStateTest, MissingAttributesOfASceneKeepTheField)
     EXPECT_EQ (p->scenes[8].freeHz, 7.25f);
     EXPECT_EQ (p->scenes[8].gate, 0.8f);
     EXPECT_FALSE (p->scenes[8].arpEnabled);
+}
+
+// A number that is not finite is absent: a parameter takes its default, a scene
+// field keeps its value, and the next save writes no such number back.
+TEST_F (HostStateTest, NonFiniteNumbersAreTreatedAsAbsent)
+{
+    auto xml = savedXml();
+    const std::pair<const char*, const char*> params[] { { "arpgate", "nan" }, { "arpfreehz", "inf" }, { "synthcutoff", "-inf" }, { "arpswing", "1e400" } };
+    for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+        for (const auto& [id, text] : params)
+            if (param->getStringAttribute ("id") == id)
+                param->setAttribute ("value", text);
+    sceneElement (*xml, 8)->setAttribute ("gate", "nan");
+    sceneElement (*xml, 8)->setAttribute ("freeHz", "-inf");
+
+    auto p = make();
+    p->scenes[8].freeHz = 7.25f;
+    p->scenes[8].gate = 0.8f;
+    restore (*p, wrap (*xml));
+
+    EXPECT_EQ (p->rawValue ("arpgate"), 0.5f);
+    EXPECT_EQ (p->rawValue ("arpfreehz"), 2.0f);
+    EXPECT_EQ (p->rawValue ("synthcutoff"), 920.0f);
+    EXPECT_EQ (p->rawValue ("arpswing"), 0.0f);
+    EXPECT_EQ (p->scenes[8].freeHz, 7.25f);
+    EXPECT_EQ (p->scenes[8].gate, 0.8f);
+    test::expectFiniteAndWithinRanges (*p);
+
+    const auto again = save (*p);
+    const auto text = juce::AudioProcessor::getXmlFromBinary (again.getData(), (int) again.getSize())->toString();
+    EXPECT_FALSE (text.containsIgnoreCase ("nan"));
+    EXPECT_FALSE (text.containsIgnoreCase ("inf"));
+}
+
+// A stored scene plays through a marker as it plays when selected: every field is
+// limited to its parameter's range, every cell to its row's.
+TEST_F (HostStateTest, StoredSceneFieldsAreLimitedToTheirParameterRanges)
+{
+    struct Case
+    {
+        const char* key;
+        const char* text;
+        std::function<double (const SceneSnapshot&)> field;
+        double expected;
+    };
+    const Case cases[] {
+        { "octaves", "0", [] (const SceneSnapshot& s) { return s.octaves; }, 1 },
+        { "octaves", "9", [] (const SceneSnapshot& s) { return s.octaves; }, 6 },
+        { "bass", "9", [] (const SceneSnapshot& s) { return s.bass; }, 5 },
+        { "chordType", "-3", [] (const SceneSnapshot& s) { return s.chordType; }, 0 },
+        { "voicing", "12", [] (const SceneSnapshot& s) { return s.voicing; }, 6 },
+        { "octave", "-7", [] (const SceneSnapshot& s) { return s.octave; }, -2 },
+        { "mode", "16", [] (const SceneSnapshot& s) { return s.mode; }, 15 },
+        { "chordRowType", "11", [] (const SceneSnapshot& s) { return s.chordRowType; }, 8 },
+        { "rate", "20", [] (const SceneSnapshot& s) { return s.rate; }, 14 },
+        { "freeHz", "0", [] (const SceneSnapshot& s) { return s.freeHz; }, 0.1f },
+        { "freeHz", "400", [] (const SceneSnapshot& s) { return s.freeHz; }, 50.0f },
+        { "gate", "0", [] (const SceneSnapshot& s) { return s.gate; }, 0.05f },
+        { "gate", "3", [] (const SceneSnapshot& s) { return s.gate; }, 1.0f },
+        { "cells_r0", "-8,-7,-6,9", [] (const SceneSnapshot& s) { return s.cells[0][0] + s.cells[0][1] + s.cells[0][2]; }, 0 },
+        { "cells_r0", "-8,-7,-6,9", [] (const SceneSnapshot& s) { return s.cells[0][3]; }, 8 },
+        { "cells_r4", "5,-1", [] (const SceneSnapshot& s) { return s.cells[4][0] * 10 + s.cells[4][1]; }, 10 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto xml = savedXml();
+        xml->setAttribute ("currentSceneIndex", 0);
+        sceneElement (*xml, 5)->setAttribute (c.key, c.text);
+        const auto p = restoredFrom (*xml);
+        EXPECT_FLOAT_EQ ((float) c.field (p->scenes[5]), (float) c.expected) << c.key << "=" << c.text;
+    }
+
+    // The live grid's cells too.
+    auto xml = savedXml();
+    xml->setAttribute ("cells_r1", "-8,-7,-6,-9,12");
+    xml->setAttribute ("cells_r3", "-1,2");
+    const auto p = restoredFrom (*xml);
+    const auto live = p->liveGrid.loadCells();
+    EXPECT_EQ (live[1], (std::array<int32_t, 16> { 0, 0, 0, 0, 8 }));
+    EXPECT_EQ (live[3], (std::array<int32_t, 16> { 0, 1 }));
 }
 
 TEST_F (HostStateTest, SelectedSceneIndexIsLimited)

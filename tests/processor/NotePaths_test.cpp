@@ -121,6 +121,52 @@ TEST_F (NotePathsTest, AutoplayFollowsMarkerRoots)
     EXPECT_EQ (autoplayNotes, (std::vector<int> { 60, 62, 60 }));
 }
 
+// Only autoplay's note held: every segment is rendered with its own root's note,
+// so the first note of a segment whose marker changes the root is that root's,
+// whatever the block size.
+TEST (AutoplayRoots, EachSegmentStartsWithItsOwnRootAtAnyBlockSize)
+{
+    for (const int blockSize : { 512, 97, 2048, 4096 })
+    {
+        test::ProcessorHarness host (48000.0, blockSize);
+        auto& p = host.processor();
+        host.setParameter (P::GLOBAL_AUTOPLAY_ID, 1.0f);
+        host.setParameter (P::ARP_ARRANGER_ENABLED_ID, 1.0f);
+        host.setParameter (P::ARP_LENGTH_ID, 1.0f); // two bars
+        auto& marker = p.markers[1];
+        marker.active = true;
+        marker.stepPos = 16;
+        marker.actions = { BwkMarkers::ActionEntry {} };
+        marker.actions[0].action = 1; // Param
+        marker.actions[0].paramKind = 11; // Root
+        marker.actions[0].paramValue = 3; // D
+        p.renderDirty = true;
+        p.renderTimelineIfNeeded();
+
+        // 120 BPM at 48 kHz: a grid step is 6000 samples; bar 2 starts at step 16,
+        // bar 3 (the loop again, root C) at step 32.
+        host.playHead().playing = true;
+        std::map<juce::int64, int> firstNoteAt; // segment start -> its first note
+        const juce::int64 segmentStarts[] { 16 * 6000, 32 * 6000, 48 * 6000 };
+        for (juce::int64 start = 0; start < 50 * 6000; start += blockSize)
+        {
+            for (const auto& m : host.process())
+            {
+                if (! m.message.isNoteOn())
+                    continue;
+                const auto at = start + m.sample;
+                for (const auto s : segmentStarts)
+                    if (at >= s && ! firstNoteAt.contains (s))
+                        firstNoteAt[s] = m.message.getNoteNumber();
+            }
+        }
+
+        EXPECT_EQ (firstNoteAt[16 * 6000], 62) << "block " << blockSize;
+        EXPECT_EQ (firstNoteAt[32 * 6000], 60) << "block " << blockSize;
+        EXPECT_EQ (firstNoteAt[48 * 6000], 62) << "block " << blockSize;
+    }
+}
+
 TEST_F (NotePathsTest, ChordStruckAfterSilenceAnchorsWhereItWasStruck)
 {
     test::ProcessorHarness h (44100.0, 441);

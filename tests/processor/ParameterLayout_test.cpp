@@ -212,6 +212,93 @@ TEST_F (ParameterLayoutTest, TextFormats)
     }
 }
 
+// Text typed into a host's field reads as the value its text form shows.
+TEST_F (ParameterLayoutTest, TypedTextReadsWhatTheTextFormWrites)
+{
+    struct Case
+    {
+        const char* id;
+        const char* text;
+        float value;
+    };
+    const Case cases[] {
+        { "synthcharacter", "30%", 0.30f },
+        { "synthcharacter", "30", 0.30f },
+        { "synthenvamt", "30%", 0.30f },
+        { "synthenvamt", " 75 ", 0.75f },
+        { "synthspace", "30", 0.30f },
+        { "synthspace", "100%", 1.0f },
+        { "synthspace", "0%", 0.0f },
+        { "arpfreehz", "2.0 Hz", 2.0f },
+        { "arpfreehz", "2", 2.0f },
+        { "arpfreehz", "12.5 Hz", 12.5f },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto* p = processor.parameters.getParameter (c.id);
+        EXPECT_NEAR (p->convertFrom0to1 (p->getValueForText (c.text)), c.value, 0.006f) << c.id << " '" << c.text << "'";
+    }
+}
+
+// For every parameter, the text of a value reads back as that value (to the
+// precision the text shows).
+TEST_F (ParameterLayoutTest, EveryParameterTextReadsBackAsItsValue)
+{
+    for (auto* parameter : processor.getParameters())
+    {
+        auto* p = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        ASSERT_NE (p, nullptr);
+        const auto& range = p->getNormalisableRange();
+        const float shownPrecision = std::max (0.006f * (range.end - range.start), range.interval);
+
+        for (const float normalised : { 0.0f, 0.13f, 0.5f, 0.77f, 1.0f })
+        {
+            const float value = p->convertFrom0to1 (normalised);
+            const auto text = p->getText (normalised, 100);
+            EXPECT_NEAR (p->convertFrom0to1 (p->getValueForText (text)), value, shownPrecision)
+                << p->getParameterID() << " '" << text << "'";
+        }
+    }
+}
+
+// The parameters and the marker value lists read one table each.
+TEST_F (ParameterLayoutTest, ParameterChoicesAndMarkerValueListsAgree)
+{
+    using BwkMarkers::ParamKind;
+    auto choices = [this] (const char* id) {
+        return dynamic_cast<juce::AudioParameterChoice*> (processor.parameters.getParameter (id))->choices;
+    };
+
+    const std::pair<ParamKind, const char*> sameList[] {
+        { ParamKind::bass, "arpaddbass" },
+        { ParamKind::chordType, "arpchordtype" },
+        { ParamKind::voicing, "arpvoicing" },
+        { ParamKind::mode, "arpmode" },
+        { ParamKind::root, "root" },
+        { ParamKind::scale, "scale" },
+    };
+    for (const auto& [kind, id] : sameList)
+        EXPECT_EQ (BwkMarkers::valueLabelsFor (kind), choices (id)) << id;
+
+    // A marker cannot switch to the free rate: its list is the parameter's without "Free".
+    auto rates = choices ("arprate");
+    EXPECT_EQ (rates[P::kFreeRateIndex], "Free");
+    rates.remove (P::kFreeRateIndex);
+    EXPECT_EQ (BwkMarkers::valueLabelsFor (ParamKind::rate), rates);
+
+    // Integer parameters: one label per value of the range, in order.
+    auto intLabels = [this] (const char* id, bool signedLabels) {
+        auto* p = dynamic_cast<juce::AudioParameterInt*> (processor.parameters.getParameter (id));
+        juce::StringArray labels;
+        for (int v = p->getRange().getStart(); v <= p->getRange().getEnd(); ++v)
+            labels.add ((signedLabels && v > 0 ? "+" : "") + juce::String (v));
+        return labels;
+    };
+    EXPECT_EQ (BwkMarkers::valueLabelsFor (ParamKind::octave), intLabels ("arpoctave", true));
+    EXPECT_EQ (BwkMarkers::valueLabelsFor (ParamKind::octaves), intLabels ("arpoctaves", false));
+}
+
 TEST_F (ParameterLayoutTest, PresetAndListenerTables)
 {
     const char* presetIds[] { "root", "scale", "velocitymode", "globaltranspose", "synthcutoff", "synthcharacter",

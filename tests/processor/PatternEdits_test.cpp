@@ -316,4 +316,48 @@ TEST (PatternTriggers, ARisingTriggerRunsOnceAndIsSetBackToOff)
 
     EXPECT_FALSE (BwkPattern::serviceTriggerRequests (processor, random, log.callback()));
 }
+// Without an editor, the processor's own timer serves a host's trigger: once per
+// rise, with the parameter set back to off. An open editor takes the requests over.
+TEST (PatternTriggers, TheProcessorServesHostTriggersWhenNoEditorDoes)
+{
+    ProcessorHarness harness;
+    auto& processor = harness.processor();
+    processor.useSeededRandom (spreadSeed (5));
+    processor.liveGrid.storeCells (GridCells {});
+
+    harness.setParameter (P::ARP_RANDOMIZE_TRIGGER_ID, 1.0f);
+    harness.process();
+    processor.timerCallback();
+    EXPECT_FALSE (processor.boolValue (P::ARP_RANDOMIZE_TRIGGER_ID));
+    EXPECT_FALSE (processor.randomizeRequested.load());
+    const auto randomized = processor.liveGrid.loadCells();
+    EXPECT_NE (randomized, GridCells {});
+
+    // No new rise, no second run.
+    for (int i = 0; i < 3; ++i)
+    {
+        harness.process();
+        processor.timerCallback();
+    }
+    EXPECT_EQ (processor.liveGrid.loadCells(), randomized);
+
+    // The next rise runs again: a mutate this time.
+    harness.setParameter (P::ARP_MUTATE_TRIGGER_ID, 1.0f);
+    harness.process();
+    processor.timerCallback();
+    EXPECT_FALSE (processor.boolValue (P::ARP_MUTATE_TRIGGER_ID));
+    EXPECT_NE (processor.liveGrid.loadCells(), randomized);
+
+    // With an editor serving them, the timer leaves the request to it.
+    processor.editorServesTriggers = true;
+    const auto before = processor.liveGrid.loadCells();
+    harness.setParameter (P::ARP_RANDOMIZE_TRIGGER_ID, 0.0f);
+    harness.process();
+    harness.setParameter (P::ARP_RANDOMIZE_TRIGGER_ID, 1.0f);
+    harness.process();
+    processor.timerCallback();
+    EXPECT_TRUE (processor.randomizeRequested.load());
+    EXPECT_TRUE (processor.boolValue (P::ARP_RANDOMIZE_TRIGGER_ID));
+    EXPECT_EQ (processor.liveGrid.loadCells(), before);
+}
 } // namespace

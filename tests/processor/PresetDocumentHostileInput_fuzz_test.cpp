@@ -9,7 +9,7 @@ namespace
 {
 juce::var hostileValue (juce::Random& r)
 {
-    switch (r.nextInt (12))
+    switch (r.nextInt (16))
     {
         case 0: return {};
         case 1: return juce::var ("text");
@@ -22,6 +22,9 @@ juce::var hostileValue (juce::Random& r)
         case 8: return juce::JSON::parse (R"({"a": 1})");
         case 9: return juce::var ("999,-999,1e30,x");
         case 10: return juce::var (std::numeric_limits<double>::quiet_NaN());
+        case 12: return juce::var (std::numeric_limits<double>::infinity());
+        case 13: return juce::var ("nan");
+        case 14: return juce::var ("-8,-7,-6,-9,9,12,-1,2");
         default: return juce::var (r.nextInt (400) - 200);
     }
 }
@@ -87,6 +90,7 @@ TEST (PresetDocumentHostileInput, ValuesOfAnyTypeStayWithinLimits)
             {
                 EXPECT_TRUE (v >= -1 && v <= 127) << v;
             }
+        test::expectFiniteAndWithinRanges (*target);
 
         // What was loaded captures and loads again.
         target->applyPresetState (juce::JSON::parse (juce::JSON::toString (target->capturePresetState())));

@@ -211,8 +211,8 @@ TEST_F (PresetDocumentTest, MissingSceneFieldsReadAsFalseOrZero)
     EXPECT_FALSE (s.arpEnabled);
     EXPECT_EQ (s.chordType, 0);
     EXPECT_EQ (s.rate, 0);
-    EXPECT_EQ (s.octaves, 0);
-    EXPECT_EQ (s.gate, 0.0f);
+    EXPECT_EQ (s.octaves, 1); // 0, limited to the parameter's range
+    EXPECT_EQ (s.gate, 0.05f); // 0, likewise
     EXPECT_EQ (s.freeHz, 2.0f); // kept when absent
     EXPECT_EQ (s.cells[kStepRow], (std::array<int32_t, 16> {})); // no Step row at all
     EXPECT_EQ (s.cells[0][0], 2);
@@ -229,6 +229,76 @@ TEST_F (PresetDocumentTest, MissingSceneFieldsReadAsFalseOrZero)
         expected.chordRowType = p->intValue (Processor::ARP_CHORD_ROW_TYPE_ID);
         EXPECT_EQ (p->scenes[(size_t) i], expected) << i;
     }
+}
+
+// A number that is not finite is absent: a parameter keeps its value, "freeHz"
+// keeps the default, "gate" reads as a missing one does.
+TEST_F (PresetDocumentTest, NonFiniteNumbersAreTreatedAsAbsent)
+{
+    auto doc = juce::JSON::parse (R"({"params": {}, "scenes": [)" + sceneJson ("") + "," + sceneJson ("") + "]}");
+    auto* params = doc["params"].getDynamicObject();
+    params->setProperty ("arpswing", std::numeric_limits<double>::quiet_NaN());
+    params->setProperty ("synthcutoff", "inf");
+    params->setProperty ("arplength", -std::numeric_limits<double>::infinity());
+    auto* scene = doc["scenes"][1].getDynamicObject();
+    scene->setProperty ("gate", "nan");
+    scene->setProperty ("freeHz", std::numeric_limits<double>::infinity());
+
+    auto p = make();
+    p->parameters.getParameter ("arpswing")->setValueNotifyingHost (0.25f);
+    p->parameters.getParameter ("arplength")->setValueNotifyingHost (p->parameters.getParameter ("arplength")->convertTo0to1 (7.0f));
+    const auto cutoff = p->rawValue ("synthcutoff");
+    p->applyPresetState (doc);
+
+    EXPECT_FLOAT_EQ (p->rawValue ("arpswing"), 0.25f);
+    EXPECT_EQ (p->rawValue ("synthcutoff"), cutoff);
+    EXPECT_EQ (p->intValue ("arplength"), 7);
+    EXPECT_EQ (p->scenes[1].freeHz, 2.0f);
+    EXPECT_EQ (p->scenes[1].gate, 0.05f);
+    test::expectFiniteAndWithinRanges (*p);
+}
+
+// A scene without "octaves" plays one octave whether a marker plays it or it is
+// selected; so does every other field outside its parameter's range.
+TEST_F (PresetDocumentTest, StoredSceneFieldsAreLimitedToTheirParameterRanges)
+{
+    const auto p = appliedFrom (R"({"scenes": [)" + sceneJson ("") + R"(, {"inputEnabled": true, "chordType": 4, "rate": 30,
+        "gate": 7, "freeHz": 0.01, "bass": -2, "voicing": 99, "octave": 5, "mode": -1, "chordRowType": 12,
+        "cells_r0": "-8,-7,-6,9", "cells_r4": "1,2,-3,1"}]})");
+
+    const auto& s = p->scenes[1];
+    EXPECT_EQ (s.octaves, 1);
+    EXPECT_EQ (s.rate, 14);
+    EXPECT_EQ (s.gate, 1.0f);
+    EXPECT_FLOAT_EQ (s.freeHz, 0.1f);
+    EXPECT_EQ (s.bass, 0);
+    EXPECT_EQ (s.voicing, 6);
+    EXPECT_EQ (s.octave, 2);
+    EXPECT_EQ (s.mode, 0);
+    EXPECT_EQ (s.chordRowType, 8);
+    EXPECT_EQ (s.cells[0], (std::array<int32_t, 16> { 0, 0, 0, 8 }));
+    EXPECT_EQ (s.cells[kStepRow], (std::array<int32_t, 16> { 1, 1, 0, 1 }));
+
+    // Played by a marker, scene 1 sounds as it does once selected.
+    p->markers[0].actions.front().sceneTarget = 1;
+    p->parameters.getParameter (Processor::ARP_ARRANGER_ENABLED_ID)->setValueNotifyingHost (1.0f);
+    auto inputs = p->captureRenderInputs (false);
+    inputs.heldNotes = { 60 };
+    inputs.heldVelocities = { 100 };
+    inputs.scenes[1].rate = inputs.live.rate = 3; // tempo-synced, to compare the two loops note for note
+    BwkTimeline::Timeline viaMarker;
+    viaMarker.render (p->engine, inputs);
+
+    p->selectScene (1);
+    p->parameters.getParameter (Processor::ARP_RATE_ID)->setValueNotifyingHost (p->parameters.getParameter (Processor::ARP_RATE_ID)->convertTo0to1 (3.0f));
+    auto selectedInputs = p->captureRenderInputs (false);
+    selectedInputs.heldNotes = { 60 };
+    selectedInputs.heldVelocities = { 100 };
+    BwkTimeline::Timeline whenSelected;
+    whenSelected.render (p->engine, selectedInputs);
+
+    ASSERT_FALSE (viaMarker.getPublished()->events.empty());
+    EXPECT_EQ (viaMarker.getPublished()->events, whenSelected.getPublished()->events);
 }
 
 TEST_F (PresetDocumentTest, FiveScenesLeaveTheRestAtTheDefault)

@@ -58,6 +58,31 @@ TEST_F (RenderRefreshTest, TempoChangesRenderOnlyLoopsWithFreeRates)
     EXPECT_TRUE (blockAtTempo (124.0));
 }
 
+// A scene the host forces plays without the arranger; when it has the free rate,
+// its layout follows the tempo like a free live scene's.
+TEST_F (RenderRefreshTest, ATempoChangeRendersAForcedFreeRateScene)
+{
+    host.setParameter (P::ARP_ARRANGER_ENABLED_ID, 0.0f);
+    p.scenes[6].rate = 14;
+    p.scenes[6].freeHz = 2.0f;
+    host.setParameter ("arpsceneindex", 7.0f); // forces scene 6
+    ASSERT_EQ (p.sceneOverride.load(), 6);
+    p.renderTimelineIfNeeded();
+
+    EXPECT_TRUE (blockAtTempo (90.0));
+    // At 2 Hz a free step spans bpm / 30 grid steps: the loop follows the new tempo.
+    ASSERT_NE (p.timeline.getPublished(), nullptr);
+    const auto& events = p.timeline.getPublished()->events;
+    ASSERT_GE (events.size(), 2u);
+    EXPECT_NEAR (events[1].startStep - events[0].startStep, 90.0 / 30.0, 1.0e-9);
+
+    // A forced tempo-synced scene still renders nothing on a tempo change.
+    p.scenes[6].rate = 3;
+    p.renderDirty = true;
+    p.renderTimelineIfNeeded();
+    EXPECT_FALSE (blockAtTempo (95.0));
+}
+
 TEST_F (RenderRefreshTest, HeldKeysRenderThroughTheAsynchronousUpdate)
 {
     const auto before = p.timeline.getPublishCount();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 // Shared by the host-state, preset-document and preset-library tests: processors
@@ -146,6 +147,51 @@ inline void expectSameScene (const SceneSnapshot& expected, const SceneSnapshot&
     EXPECT_NEAR (actual.gate, expected.gate, 1.0e-4f);
     EXPECT_EQ (actual.cells, expected.cells);
     EXPECT_EQ (actual.ccLane, expected.ccLane);
+}
+
+// Every raw parameter value and every field of every stored scene is a finite
+// number inside its parameter's range; every grid cell inside its row's range.
+inline void expectFiniteAndWithinRanges (const BrindlewickAudioProcessor& p)
+{
+    auto expectWithin = [&p] (const char* id, double value, const std::string& where) {
+        const auto& range = p.parameters.getParameter (id)->getNormalisableRange();
+        EXPECT_TRUE (std::isfinite (value) && value >= range.start && value <= range.end)
+            << where << " " << id << " = " << value;
+    };
+
+    for (auto* parameter : p.getParameters())
+    {
+        const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameter);
+        ASSERT_NE (ranged, nullptr);
+        expectWithin (ranged->paramID.toRawUTF8(), p.rawValue (ranged->paramID.toRawUTF8()), "parameter");
+    }
+
+    auto expectCells = [] (const GridCells& cells, const std::string& where) {
+        for (int r = 0; r < kGridRows; ++r)
+            for (const auto v : cells[(size_t) r])
+                EXPECT_TRUE (v >= 0 && v <= (r < kDegreeRowCount ? kDegreeOctave : 1)) << where << " row " << r << " = " << v;
+    };
+    expectCells (p.liveGrid.loadCells(), "live grid");
+
+    using P = BrindlewickAudioProcessor;
+    for (size_t i = 0; i < p.scenes.size(); ++i)
+    {
+        const auto& s = p.scenes[i];
+        const auto where = "scene " + std::to_string (i);
+        expectWithin (P::ARP_TAB_ADD_BASS_ID, s.bass, where);
+        expectWithin (P::ARP_TAB_CHORD_TYPE_ID, s.chordType, where);
+        expectWithin (P::ARP_TAB_VOICING_ID, s.voicing, where);
+        expectWithin (P::ARP_TAB_OCTAVE_ID, s.octave, where);
+        expectWithin (P::ARP_MODE_ID, s.mode, where);
+        expectWithin (P::ARP_CHORD_ROW_TYPE_ID, s.chordRowType, where);
+        expectWithin (P::ARP_RATE_ID, s.rate, where);
+        expectWithin (P::ARP_FREE_HZ_ID, s.freeHz, where);
+        expectWithin (P::ARP_OCTAVES_ID, s.octaves, where);
+        expectWithin (P::ARP_GATE_ID, s.gate, where);
+        expectCells (s.cells, where);
+        for (const auto v : s.ccLane)
+            EXPECT_TRUE (v >= -1 && v <= 127) << where << " lane " << v;
+    }
 }
 
 inline float normalisedValue (const BrindlewickAudioProcessor& p, const char* id)

@@ -1,6 +1,6 @@
 #include "render/Commands.h"
 
-#include "arrange/ProcessorCommands.h"
+#include "processor/ProcessorCommands.h"
 #include "processor/PluginProcessor.h"
 
 namespace render::commands

@@ -1,6 +1,5 @@
 #include "render/OfflineHost.h"
 
-#include "arrange/ProcessorCommands.h"
 #include "processor/PluginProcessor.h"
 
 namespace render
@@ -99,13 +98,10 @@ bool OfflineHost::processBlock (juce::MidiBuffer& midi, int numSamples, const Bl
         ok = audioSink (audio, numSamples);
     }
 
-    // In place of the message thread: serve the randomise and mutate triggers the
-    // way the Arp tab does, then refresh the loop.
+    // In place of the message thread: the processor's timer serves the randomise
+    // and mutate triggers, then refreshes the loop.
     if (brindlewick != nullptr)
-    {
-        BwkPattern::serviceTriggerRequests (*brindlewick, brindlewick->getSharedRandom());
-        brindlewick->renderTimelineIfNeeded();
-    }
+        brindlewick->timerCallback();
     return ok;
 }
 

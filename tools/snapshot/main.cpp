@@ -4,7 +4,7 @@
 //
 //   brindlewick-snapshot OUTPUT_FOLDER [--scale N]
 
-#include "arrange/ProcessorCommands.h"
+#include "processor/ProcessorCommands.h"
 #include "editor/ArpTab.h"
 #include "editor/InlineDialog.h"
 #include "editor/MainView.h"

@@ -27,7 +27,7 @@ public:
     SceneSnapshot captureLiveAsSnapshot() const override { return processor.captureLiveAsSnapshot(); }
     void applySnapshotToLive (const SceneSnapshot& s) override { processor.applySnapshotToLive (s); }
     void seedRandomizedScenes (const std::vector<SceneSnapshot>& list) override { processor.seedRandomizedScenes (list); }
-    void deriveSceneVariation (int source, int target) override { processor.deriveSceneVariation (source, target); }
+    void deriveSceneVariation (int source, int target, juce::Random& random) override { processor.deriveSceneVariation (source, target, random); }
 
     void setRenderDirty() override { processor.renderDirty = true; }
     void setFeedbackQuietUntil (juce::uint32 ms) override { processor.feedbackQuietUntilMs = ms; }
