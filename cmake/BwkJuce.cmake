@@ -13,9 +13,9 @@ set(BWK_JUCE_DEFINITIONS
     JUCE_STRICT_REFCOUNTEDPOINTER=1
     JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
 
-# bwk_add_juce_library (name [HOST_VST3])
+# bwk_add_juce_library (name [HOST_VST3] [HOST_LV2])
 function(bwk_add_juce_library name)
-    cmake_parse_arguments(ARG "HOST_VST3" "" "" ${ARGN})
+    cmake_parse_arguments(ARG "HOST_VST3;HOST_LV2" "" "" ${ARGN})
     add_library(${name} STATIC)
     target_link_libraries(${name}
         PRIVATE juce::juce_audio_utils juce::juce_audio_formats
@@ -25,6 +25,9 @@ function(bwk_add_juce_library name)
         target_compile_definitions(${name} PUBLIC JUCE_PLUGINHOST_VST3=1)
     else()
         target_compile_definitions(${name} PUBLIC JUCE_PLUGINHOST_VST3=0)
+    endif()
+    if(ARG_HOST_LV2)
+        target_compile_definitions(${name} PUBLIC JUCE_PLUGINHOST_LV2=1)
     endif()
     target_include_directories(${name} INTERFACE
         $<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>)
@@ -36,6 +39,13 @@ function(bwk_add_juce_library name)
 endfunction()
 
 bwk_add_juce_library(bwk_juce)
+
+# JUCE writes an LV2 bundle's TTL files at build time with juce_lv2_helper. Debian's
+# package ships that helper prebuilt (juce::juce_lv2_helper) instead of its source
+# target; under the plain name JUCE uses it rather than building its own.
+if(TARGET juce::juce_lv2_helper AND NOT TARGET juce_lv2_helper)
+    add_executable(juce_lv2_helper ALIAS juce::juce_lv2_helper)
+endif()
 
 # Flags for our own code.
 add_library(bwk_warnings INTERFACE)

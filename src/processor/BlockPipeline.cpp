@@ -72,6 +72,7 @@ void BrindlewickAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
         sendChordModeNoteOffs (channelChangeOffs, lastOutputChannel);
     }
     lastOutputChannel = ch;
+    endKeysPassedThrough (channelChangeOffs);
 
     // 9. Latch.
     heldNotes.setLatchEnabled (boolValue (GLOBAL_LATCH_ID));
@@ -118,6 +119,57 @@ void BrindlewickAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
                 midi.addEvent (juce::MidiMessage::noteOn (ch, note, (juce::uint8) 100), 0);
     }
     wasMuted = muted;
+}
+
+// The host's bypass. The input passes through as it came, and what the plug-in was
+// sounding ends at the start of the first bypassed block, so no note sounds on through
+// the bypass. The held-notes tracker still follows the keys, so that when the bypass
+// ends the arpeggio plays what is held then.
+void BrindlewickAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    buffer.clear();
+
+    bypassBuffer.clear();
+    for (const auto metadata : midi)
+    {
+        const auto m = metadata.getMessage();
+        if (m.isNoteOn() || m.isNoteOff())
+        {
+            keysPassedThrough[(size_t) (m.getChannel() - 1)].set ((size_t) m.getNoteNumber(), m.isNoteOn());
+            keysPassedThroughAny = true;
+        }
+        bypassBuffer.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+    }
+    if (heldNotes.processMidi (bypassBuffer))
+    {
+        renderDirty = true;
+        triggerAsyncUpdate();
+    }
+
+    bypassBuffer.clear();
+    bypassBuffer.swapWith (offsAfterPrepare);
+    if (lastOutputChannel > 0)
+    {
+        flushEngineNotes (&bypassBuffer, lastOutputChannel);
+        sendChordModeNoteOffs (bypassBuffer, lastOutputChannel);
+    }
+    stopAuditionNotes();
+
+    bypassBuffer.addEvents (midi, 0, -1, 0); // after the note-offs at the same sample
+    midi.swapWith (bypassBuffer);
+    bypassBuffer.clear();
+}
+
+void BrindlewickAudioProcessor::endKeysPassedThrough (juce::MidiBuffer& midi) noexcept
+{
+    if (! keysPassedThroughAny)
+        return;
+    for (size_t channel = 0; channel < keysPassedThrough.size(); ++channel)
+        for (size_t note = 0; note < 128; ++note)
+            if (keysPassedThrough[channel].test (note))
+                midi.addEvent (juce::MidiMessage::noteOff ((int) channel + 1, (int) note), 0);
+    keysPassedThrough = {};
+    keysPassedThroughAny = false;
 }
 
 void BrindlewickAudioProcessor::handlePanic (juce::MidiBuffer& midi, int channel) noexcept

@@ -18,6 +18,7 @@ BrindlewickAudioProcessor::BrindlewickAudioProcessor (const Options& options)
     panicBuffer.ensureSize (2048);
     channelChangeOffs.ensureSize (4096);
     offsAfterPrepare.ensureSize (4096);
+    bypassBuffer.ensureSize (4096);
 
     if (isStandaloneWrapper())
     {

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <atomic>
+#include <bitset>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -61,6 +62,8 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlockBypassed;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -238,11 +241,17 @@ private:
     void handlePanic (juce::MidiBuffer& midi, int channel) noexcept;
     TransportState followTransport (int numSamples) noexcept;
     void sendChordModeNoteOffs (juce::MidiBuffer& midi, int channel) noexcept;
+    void endKeysPassedThrough (juce::MidiBuffer& midi) noexcept;
 
     std::optional<juce::Random> seededRandom;
     juce::MidiBuffer panicBuffer;
     juce::MidiBuffer channelChangeOffs;
     juce::MidiBuffer offsAfterPrepare; // note-offs owed from before the last prepareToPlay
+    juce::MidiBuffer bypassBuffer;
+    // Keys that went through while bypassed and are still down: their note-offs go out
+    // when the bypass ends, since the tracker then takes the key releases.
+    std::array<std::bitset<128>, 16> keysPassedThrough {};
+    bool keysPassedThroughAny = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrindlewickAudioProcessor)
 };
