@@ -100,8 +100,8 @@ MainView::MainView (BrindlewickAudioProcessor& p, BrindlewickAudioProcessorEdito
     pages = createTabPages (processor, editor);
     tabs.setTabBarDepth (MainViewLayout::kTabBarDepth);
     tabs.setOutline (0);
-    for (auto& spec : pages)
-        tabs.addTab (spec.name, BwkTheme::active().background, spec.page.get(), false);
+    for (auto& tab : pages)
+        tabs.addTab (tab.name, BwkTheme::active().background, tab.page.get(), false);
     addAndMakeVisible (tabs);
 
     setDescriptions();
@@ -250,8 +250,8 @@ void MainView::applyTheme()
     chordLabel.setColour (juce::Label::textColourId, t.accent);
     for (auto* l : { &feedbackLabel, &rootLabel, &scaleLabel, &presetsLabel })
         l->setColour (juce::Label::textColourId, t.text.withAlpha (0.85f));
-    for (auto& spec : pages)
-        spec.page->applyTheme();
+    for (auto& tab : pages)
+        tab.page->applyTheme();
     repaint();
 }
 
