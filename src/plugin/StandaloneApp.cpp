@@ -11,6 +11,7 @@
 
 #include "plugin/MidiOnlyClock.h"
 #include "plugin/StandaloneSelfTest.h"
+#include "processor/StandaloneSettings.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -27,15 +28,8 @@ public:
     {
         // JUCE's own record of the audio and MIDI device choice, beside the
         // application's settings in the vendor folder.
-        juce::PropertiesFile::Options options;
+        auto options = StandaloneSettings::defaultOptions();
         options.applicationName = "Brindlewick Devices";
-        options.filenameSuffix = ".settings";
-        options.osxLibrarySubFolder = "Application Support";
-#if JUCE_LINUX || JUCE_BSD
-        options.folderName = "~/.config/Vantorel Audio";
-#else
-        options.folderName = "Vantorel Audio";
-#endif
         appProperties.setStorageParameters (options);
     }
 

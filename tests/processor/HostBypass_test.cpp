@@ -114,5 +114,5 @@ TEST_P (HostBypass, KeysAreFollowedThroughTheBypass)
 }
 
 INSTANTIATE_TEST_SUITE_P (ArpeggioAndChordMode, HostBypass, testing::Bool(),
-                          [] (const auto& info) { return info.param ? "Arpeggio" : "ChordMode"; });
+                          [] (const auto& testInfo) { return testInfo.param ? "Arpeggio" : "ChordMode"; });
 } // namespace

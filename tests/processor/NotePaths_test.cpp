@@ -96,11 +96,9 @@ TEST_F (NotePathsTest, AutoplayInjectsTheRootOnlyWhileThePluginPlays)
     EXPECT_TRUE (p.heldNotes.heldNotes().empty());
 }
 
-TEST_F (NotePathsTest, AutoplayFollowsMarkerRoots)
+// Marker 2 at the second bar changes the root to D.
+void setRootMarkerAtBar2 (BrindlewickAudioProcessor& p)
 {
-    host.setParameter (P::GLOBAL_AUTOPLAY_ID, 1.0f);
-    host.setParameter (P::ARP_ARRANGER_ENABLED_ID, 1.0f);
-    host.setParameter (P::ARP_LENGTH_ID, 1.0f); // two bars
     auto& marker = p.markers[1];
     marker.active = true;
     marker.stepPos = 16;
@@ -109,6 +107,14 @@ TEST_F (NotePathsTest, AutoplayFollowsMarkerRoots)
     marker.actions[0].paramKind = 11; // Root
     marker.actions[0].paramValue = 3; // D
     p.renderDirty = true;
+}
+
+TEST_F (NotePathsTest, AutoplayFollowsMarkerRoots)
+{
+    host.setParameter (P::GLOBAL_AUTOPLAY_ID, 1.0f);
+    host.setParameter (P::ARP_ARRANGER_ENABLED_ID, 1.0f);
+    host.setParameter (P::ARP_LENGTH_ID, 1.0f); // two bars
+    setRootMarkerAtBar2 (p);
 
     host.playHead().playing = true;
     std::vector<int> autoplayNotes;
@@ -133,14 +139,7 @@ TEST (AutoplayRoots, EachSegmentStartsWithItsOwnRootAtAnyBlockSize)
         host.setParameter (P::GLOBAL_AUTOPLAY_ID, 1.0f);
         host.setParameter (P::ARP_ARRANGER_ENABLED_ID, 1.0f);
         host.setParameter (P::ARP_LENGTH_ID, 1.0f); // two bars
-        auto& marker = p.markers[1];
-        marker.active = true;
-        marker.stepPos = 16;
-        marker.actions = { BwkMarkers::ActionEntry {} };
-        marker.actions[0].action = 1; // Param
-        marker.actions[0].paramKind = 11; // Root
-        marker.actions[0].paramValue = 3; // D
-        p.renderDirty = true;
+        setRootMarkerAtBar2 (p);
         p.renderTimelineIfNeeded();
 
         // 120 BPM at 48 kHz: a grid step is 6000 samples; bar 2 starts at step 16,
