@@ -218,6 +218,9 @@ void BrindlewickAudioProcessor::setStateInformation (const void* data, int sizeI
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
         return;
 
+    // Nothing of the editor's history applies to the state the host brings back.
+    undoHistory.noteHostRestore();
+
     dropNonFiniteParameterValues (*xml);
 
     // The live grid starts empty (the Step row too) and takes the rows present.

@@ -15,6 +15,7 @@
 #include "processor/StepClock.h"
 #include "synth/AuditionSynth.h"
 #include "processor/TransportState.h"
+#include "processor/UndoHistory.h"
 
 #include <array>
 #include <atomic>
@@ -192,6 +193,9 @@ public:
     AuditionSynth synth; // the audition synthesiser with its effects and fade
     std::atomic<uint32_t> feedbackQuietUntilMs { 0 };
     PresetManager presets;
+
+    // The editor's undo history (message thread); a host restore empties it.
+    BwkUndo::History undoHistory { *this };
 
 private:
     void serveTriggerRequests();
