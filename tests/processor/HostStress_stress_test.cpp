@@ -1,3 +1,4 @@
+#include "processor/ProcessorCommands.h"
 #include "support/HostRig.h"
 
 #include <gtest/gtest.h>
@@ -7,9 +8,10 @@
 
 // A host at its roughest: the audio thread plays blocks of random size, prepares
 // again at other sample rates, starts, stops and locates the transport, while the
-// message thread changes parameters, renders, saves and restores the state, and
-// runs the processor's own timer and asynchronous update. Run under the address
-// and thread sanitizers, it proves the two threads never write the same memory.
+// message thread changes parameters, renders, saves and restores the state,
+// randomises, undoes and redoes, and runs the processor's own timer and
+// asynchronous update. Run under the address and thread sanitizers, it proves the
+// two threads never write the same memory.
 
 namespace
 {
@@ -72,7 +74,7 @@ TEST (HostStress, AudioAndMessageThreadsNeverCollide)
         auto* parameter = rig.processor.parameters.getParameter (ids[random.nextInt (juce::numElementsInArray (ids))]);
         parameter->setValueNotifyingHost (random.nextFloat());
 
-        switch (random.nextInt (8))
+        switch (random.nextInt (10))
         {
             case 0: rig.processor.getStateInformation (state); break;
             case 1:
@@ -80,6 +82,15 @@ TEST (HostStress, AudioAndMessageThreadsNeverCollide)
                     rig.processor.setStateInformation (state.getData(), (int) state.getSize());
                 break;
             case 2: rig.processor.selectScene (random.nextInt (16)); break;
+            case 3:
+                rig.processor.undoHistory.perform ("Randomize", [&] {
+                    BwkPattern::randomizePattern (rig.processor, random);
+                    if (random.nextBool())
+                        BwkArrangement::randomizeMarkers (rig.processor, BwkArrangement::RandomizeMode::everything, 1 + random.nextInt (4), random);
+                });
+                break;
+            case 4: rig.processor.undoHistory.undo(); break;
+            case 5: rig.processor.undoHistory.redo(); break;
             default: break;
         }
         rig.processor.renderTimelineIfNeeded();
