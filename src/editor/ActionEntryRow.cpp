@@ -49,18 +49,33 @@ ActionEntryRow::ActionEntryRow (MarkerEditor& o, BrindlewickAudioProcessor& p, B
                                                              &deleteButton })
         addChildComponent (c);
 
-    actionCombo.onChange = [this] { onActionChanged(); };
-    sceneCombo.onChange = [this] { onSceneTargetChanged(); };
-    continueToggle.onClick = [this] { onSceneContinueChanged(); };
-    degreeCombo.onChange = [this] { onDegreeChanged(); };
-    kindCombo.onChange = [this] { onParamKindChanged(); };
-    valueCombo.onChange = [this] { onParamValueChanged(); };
-    unitCombo.onChange = [this] { onTransposeUnitChanged(); };
-    minusButton.onClick = [this] { onRemoveEntryClicked(); };
-    plusButton.onClick = [this] { onAddEntryClicked(); };
-    deleteButton.onClick = [this] { onDeleteMarkerClicked(); };
-    positionStepper.onValueChange = [this] (double v) { onPositionValue (v); };
-    amountStepper.onValueChange = [this] (double v) { onAmountValue (v); };
+    // Each edit is one undo step; a stepper drag (or its repeated clicks within one
+    // press) joins into one. The step ends after the handler's rebuild, which may
+    // delete this row, so the wrapper reaches nothing of it afterwards.
+    using Joining = BwkUndo::History::Joining;
+    auto& history = processor.undoHistory;
+    const auto oneStep = [&history, this] (const char* name, void (ActionEntryRow::*handler)()) {
+        return [&history, this, name, handler] { history.perform (name, [this, handler] { (this->*handler)(); }); };
+    };
+    const auto drag = [&history, this] (void (ActionEntryRow::*handler) (double)) {
+        return [&history, this, handler] (double v) {
+            history.perform (BwkUndo::StepNames::editMarker, [this, handler, v] { (this->*handler) (v); }, Joining::withinGesture);
+        };
+    };
+    namespace Names = BwkUndo::StepNames;
+
+    actionCombo.onChange = oneStep (Names::editMarker, &ActionEntryRow::onActionChanged);
+    sceneCombo.onChange = oneStep (Names::editMarker, &ActionEntryRow::onSceneTargetChanged);
+    continueToggle.onClick = oneStep (Names::editMarker, &ActionEntryRow::onSceneContinueChanged);
+    degreeCombo.onChange = oneStep (Names::editMarker, &ActionEntryRow::onDegreeChanged);
+    kindCombo.onChange = oneStep (Names::editMarker, &ActionEntryRow::onParamKindChanged);
+    valueCombo.onChange = oneStep (Names::editMarker, &ActionEntryRow::onParamValueChanged);
+    unitCombo.onChange = oneStep (Names::editMarker, &ActionEntryRow::onTransposeUnitChanged);
+    minusButton.onClick = oneStep (Names::editMarker, &ActionEntryRow::onRemoveEntryClicked);
+    plusButton.onClick = oneStep (Names::editMarker, &ActionEntryRow::onAddEntryClicked);
+    deleteButton.onClick = oneStep (Names::deleteMarker, &ActionEntryRow::onDeleteMarkerClicked);
+    positionStepper.onValueChange = drag (&ActionEntryRow::onPositionValue);
+    amountStepper.onValueChange = drag (&ActionEntryRow::onAmountValue);
     positionStepper.onMouseUp = [this] { onStepperReleased(); };
     amountStepper.onMouseUp = [this] { onStepperReleased(); };
     positionStepper.setTextFromValue ([] (double v) {

@@ -57,7 +57,7 @@ void ArpRollView::mouseDown (const juce::MouseEvent& e)
         if (slot < 0)
             return;
         if (removing)
-            deleteMarker (slot);
+            processor.undoHistory.perform (BwkUndo::StepNames::deleteMarker, [this, slot] { deleteMarker (slot); });
         else if (slot == 0)
             report ("Marker 1: locked at start", "action.marker_locked");
         else
@@ -74,7 +74,7 @@ void ArpRollView::mouseDown (const juce::MouseEvent& e)
     {
         const int step = visibleStepToAbs (xToVisibleStepClamped (pos.x));
         if (step < loopSteps())
-            addMarkerAt (step);
+            processor.undoHistory.perform (BwkUndo::StepNames::addMarker, [this, step] { addMarkerAt (step); });
     }
 }
 
@@ -88,7 +88,9 @@ void ArpRollView::moveDraggedMarkerTo (int x)
     const int step = panelStart() + juce::jlimit (0, limit, (int) std::floor ((x - layout.lanes.getX()) / sw));
     if (step == marker.stepPos)
         return;
-    marker.stepPos = step;
+    // The whole drag is one step.
+    processor.undoHistory.perform (BwkUndo::StepNames::moveMarker, [&marker, step] { marker.stepPos = step; },
+                                   BwkUndo::History::Joining::withinGesture);
     if (onMarkerDragged)
         onMarkerDragged();
     repaint();
@@ -186,17 +188,21 @@ int ArpRollView::randomizeModeIndex() const
 
 void ArpRollView::randomizeMarkers()
 {
-    BwkArrangement::randomizeMarkers (
-        processor, (BwkArrangement::RandomizeMode) randomizeModeIndex(), lengthBars, juce::Random::getSystemRandom(),
-        [this] (const juce::String& m, const juce::String& k) { report (m, k); }, [this] { notifyMarkersChanged(); });
+    processor.undoHistory.perform (BwkUndo::StepNames::randomizeArrangement, [this] {
+        BwkArrangement::randomizeMarkers (
+            processor, (BwkArrangement::RandomizeMode) randomizeModeIndex(), lengthBars, juce::Random::getSystemRandom(),
+            [this] (const juce::String& m, const juce::String& k) { report (m, k); }, [this] { notifyMarkersChanged(); });
+    });
     repaint();
 }
 
 void ArpRollView::mutateArrangement()
 {
-    BwkArrangement::mutateArrangement (
-        processor, (BwkArrangement::RandomizeMode) randomizeModeIndex(), lengthBars, juce::Random::getSystemRandom(),
-        [this] (const juce::String& m, const juce::String& k) { report (m, k); }, [this] { notifyMarkersChanged(); });
+    processor.undoHistory.perform (BwkUndo::StepNames::mutateArrangement, [this] {
+        BwkArrangement::mutateArrangement (
+            processor, (BwkArrangement::RandomizeMode) randomizeModeIndex(), lengthBars, juce::Random::getSystemRandom(),
+            [this] (const juce::String& m, const juce::String& k) { report (m, k); }, [this] { notifyMarkersChanged(); });
+    });
     repaint();
 }
 

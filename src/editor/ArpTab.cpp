@@ -109,41 +109,47 @@ void ArpTab::setUpKnob (juce::Slider& knob, const char* parameterId, std::unique
 //==============================================================================
 void ArpTab::buildMenuBar()
 {
-    randomizeButton.onClick = [this] {
+    // Each command is one undo step named after it; copying changes nothing.
+    const auto step = [this] (const char* name, std::function<void()> command) {
+        return [this, name, command] { processor.undoHistory.perform (name, command); };
+    };
+    namespace Names = BwkUndo::StepNames;
+
+    randomizeButton.onClick = step (Names::randomize, [this] {
         BwkPattern::randomizePattern (processor, processor.getSharedRandom(), feedback());
         afterPatternCommand();
-    };
-    mutateButton.onClick = [this] {
+    });
+    mutateButton.onClick = step (Names::mutate, [this] {
         BwkPattern::mutatePattern (processor, processor.getSharedRandom(), feedback());
         afterPatternCommand();
-    };
+    });
     copyButton.onClick = [this] {
         BwkPattern::copyPattern (processor, clipboard, followToggle.getToggleState(), feedback());
     };
-    pasteButton.onClick = [this] {
+    pasteButton.onClick = step (Names::paste, [this] {
         const auto setFollow = [this] (bool follow) {
             processor.followScene = follow;
             followToggle.setToggleState (follow, juce::dontSendNotification);
         };
         if (BwkPattern::pastePattern (processor, clipboard, setFollow, feedback()))
             afterPatternCommand();
-    };
-    shiftLeftButton.onClick = [this] {
+    });
+    shiftLeftButton.onClick = step (Names::shiftLeft, [this] {
         BwkPattern::shiftPattern (processor, -1, feedback());
         afterPatternCommand();
-    };
-    shiftRightButton.onClick = [this] {
+    });
+    shiftRightButton.onClick = step (Names::shiftRight, [this] {
         BwkPattern::shiftPattern (processor, 1, feedback());
         afterPatternCommand();
-    };
-    reverseButton.onClick = [this] {
+    });
+    reverseButton.onClick = step (Names::reverse, [this] {
         BwkPattern::reversePattern (processor, feedback());
         afterPatternCommand();
-    };
-    clearButton.onClick = [this] {
+    });
+    clearButton.onClick = step (Names::clear, [this] {
         BwkPattern::clearGrid (processor, feedback());
         afterPatternCommand();
-    };
+    });
     for (auto* b : { &randomizeButton, &mutateButton, &copyButton, &pasteButton, &shiftLeftButton, &shiftRightButton,
                      &reverseButton, &clearButton })
         addAndMakeVisible (*b);
@@ -281,7 +287,7 @@ void ArpTab::buildSceneStrip()
     {
         auto button = std::make_unique<SceneButton>();
         button->setSceneIndex (n);
-        button->onSceneClicked = [this, n] { sceneClicked (n); };
+        button->onSceneClicked = [this, n] { processor.undoHistory.perform (BwkUndo::StepNames::selectScene, [this, n] { sceneClicked (n); }); };
         addAndMakeVisible (*button);
         sceneButtons[(size_t) n] = std::move (button);
     }
@@ -295,7 +301,9 @@ void ArpTab::buildGateGrid()
             auto cell = std::make_unique<GateButton>();
             cell->row = r;
             cell->step = s;
-            cell->onCellClicked = [this] (GateButton& b) { cellClicked (b.row, b.step); };
+            cell->onCellClicked = [this] (GateButton& b) {
+                processor.undoHistory.perform (BwkUndo::StepNames::editGrid, [this, &b] { cellClicked (b.row, b.step); });
+            };
             addAndMakeVisible (*cell);
             gateButtons[(size_t) r][(size_t) s] = std::move (cell);
         }
@@ -304,7 +312,11 @@ void ArpTab::buildGateGrid()
     {
         auto cell = std::make_unique<CcCellButton>();
         cell->step = s;
-        cell->onValueCommitted = [this] (CcCellButton& c) { ccCellCommitted (c); };
+        // A drag across the lane is one step.
+        cell->onValueCommitted = [this] (CcCellButton& c) {
+            processor.undoHistory.perform (BwkUndo::StepNames::editLane, [this, &c] { ccCellCommitted (c); },
+                                           BwkUndo::History::Joining::withinGesture);
+        };
         cell->onDragAt = [this] (int x, int y) { paintCcLaneAt ({ x, y }); };
         addAndMakeVisible (*cell);
         ccCells[(size_t) s] = std::move (cell);

@@ -40,6 +40,7 @@ public:
     void refreshFreeRateLabel (double hz);
     void refreshSpiceDangerColor();
     void enforceCompactInvariant();
+    void clearCellsOutsideCompactRows();
     void openCustomCcNumberDialog();
     void openFreeRateDialog();
     void paintCcLaneAt (juce::Point<int> point);

@@ -126,6 +126,14 @@ void ArpTab::cellClicked (int row, int step)
 
 void ArpTab::enforceCompactInvariant()
 {
+    // Part of switching Complex off, so it joins that step.
+    const auto* complex = processor.parameters.getParameter (P::ARP_COMPLEX_ID);
+    processor.undoHistory.perform ("Change " + (complex != nullptr ? complex->getName (64) : juce::String ("Complex")),
+                                   [this] { clearCellsOutsideCompactRows(); }, BwkUndo::History::Joining::withinGesture);
+}
+
+void ArpTab::clearCellsOutsideCompactRows()
+{
     bool changed = false;
     const auto clear = [&] (int r, int s) {
         if (processor.liveGrid.cell (r, s) != 0)
@@ -283,8 +291,15 @@ void ArpTab::openFreeRateDialog()
                 const auto& range = freeHz->getNormalisableRange();
                 const float wanted = d->getTextEditorContents ("hz").trim().getFloatValue();
                 const float snapped = range.snapToLegalValue (wanted);
-                freeHz->setValueNotifyingHost (freeHz->convertTo0to1 (snapped));
-                rate->setValueNotifyingHost (rate->convertTo0to1 ((float) kFreeRateIndex));
+                tab.processor.undoHistory.perform (BwkUndo::StepNames::freeRate, [&] {
+                    for (const auto& [parameter, value] : { std::pair { freeHz, freeHz->convertTo0to1 (snapped) },
+                                                            std::pair { rate, rate->convertTo0to1 ((float) kFreeRateIndex) } })
+                    {
+                        parameter->beginChangeGesture();
+                        parameter->setValueNotifyingHost (value);
+                        parameter->endChangeGesture();
+                    }
+                });
                 const double stored = tab.processor.rawValue (P::ARP_FREE_HZ_ID);
                 tab.showFeedback ("Rate: " + juce::String (stored, 1) + " Hz", "arprate.free");
             }

@@ -154,9 +154,13 @@ void ArpTab::timerCallback()
         playingMarkerSeen = -1;
     }
 
-    // 5. The host's trigger parameters, served here while the editor is open.
-    if (BwkPattern::serviceTriggerRequests (processor, processor.getSharedRandom(), feedback()))
-        afterPatternCommand();
+    // 5. The host's trigger parameters, served here while the editor is open. They
+    //    are the host's automation, not undo steps.
+    {
+        const BwkUndo::History::Unrecorded hostTriggers (processor.undoHistory);
+        if (BwkPattern::serviceTriggerRequests (processor, processor.getSharedRandom(), feedback()))
+            afterPatternCommand();
+    }
 
     // 6. Marker overrides on the Input and Arp rows.
     refreshArpControls();

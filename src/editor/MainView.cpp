@@ -145,7 +145,11 @@ void MainView::showFeedback (const juce::String& message, const juce::String& he
 {
     if (clock.counterMs() < processor.feedbackQuietUntilMs.load())
         return;
+    showFeedbackNow (message, helpKey);
+}
 
+void MainView::showFeedbackNow (const juce::String& message, const juce::String& helpKey)
+{
     const auto help = BwkHelp::helpFor (helpKey);
     feedbackText = help.isNotEmpty() ? message + " - " + help : message;
     feedbackTimeMs = clock.wallMs();

@@ -28,6 +28,8 @@ public:
     ~MainView() override;
 
     void showFeedback (const juce::String& message, const juce::String& helpKey);
+    // Shows the line even inside the quiet window that follows a bulk change.
+    void showFeedbackNow (const juce::String& message, const juce::String& helpKey = {});
     static juce::String formatChordNotes (const std::vector<int>& notes);
 
     void refreshPresetCombo();

@@ -58,12 +58,11 @@ void MainView::presetSelectionChanged()
     const int id = presetBox.getSelectedId();
     if (! ready || id < 1 || id > (int) presets.allPresets.size())
         return;
-    if (! presets.applyByIndex (id - 1))
-        return;
-
-    if (! announceLoads)
-        return;
     const auto name = presets.allPresets[(size_t) id - 1].name;
+    const bool applied = processor.undoHistory.perform (BwkUndo::StepNames::loadPreset (name),
+                                                        [this, id] { return presets.applyByIndex (id - 1); });
+    if (! applied || ! announceLoads)
+        return;
     clock.callAfterDelay (kPresetLoadedDelayMs, [safe = juce::Component::SafePointer<MainView> (this), name] {
         if (safe != nullptr)
             safe->showFeedback ("Preset loaded: " + quoted (name), {});

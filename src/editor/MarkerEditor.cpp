@@ -137,6 +137,11 @@ void MarkerEditor::notifyMarkersChanged()
 
 void MarkerEditor::addMarker()
 {
+    processor.undoHistory.perform (BwkUndo::StepNames::addMarker, [this] { addMarkerAfterTheLatest(); });
+}
+
+void MarkerEditor::addMarkerAfterTheLatest()
+{
     auto& markers = processor.markers;
     const int slot = markers.findFreeSlot();
     if (slot < 0)

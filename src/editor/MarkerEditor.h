@@ -66,6 +66,7 @@ public:
     int getRebuildCount() const noexcept { return rebuildCount; }
 
 private:
+    void addMarkerAfterTheLatest();
     BrindlewickAudioProcessor& processor;
     BrindlewickAudioProcessorEditor& editor;
     juce::Viewport viewport;

@@ -4,6 +4,7 @@
 #include "editor/EditorClock.h"
 #include "editor/InlineDialog.h"
 #include "editor/MainView.h"
+#include "processor/ParameterSteps.h"
 #include "processor/PluginProcessor.h"
 
 #include <cmath>
@@ -36,6 +37,9 @@ BrindlewickAudioProcessorEditor::BrindlewickAudioProcessorEditor (BrindlewickAud
     setSize (kInitialWidth, (int) (nativeHeight * 0.95));
 
     processor.parameters.addParameterListener (BrindlewickAudioProcessor::ARP_COMPLEX_ID, this);
+    parameterSteps = std::make_unique<BwkUndo::ParameterSteps> (processor, processor.undoHistory);
+    addMouseListener (&gestureStarts, true);
+    setWantsKeyboardFocus (true);
     setTitle ("Brindlewick");
     applyTheme();
 }
@@ -43,6 +47,8 @@ BrindlewickAudioProcessorEditor::BrindlewickAudioProcessorEditor (BrindlewickAud
 BrindlewickAudioProcessorEditor::~BrindlewickAudioProcessorEditor()
 {
     processor.parameters.removeParameterListener (BrindlewickAudioProcessor::ARP_COMPLEX_ID, this);
+    removeMouseListener (&gestureStarts);
+    parameterSteps.reset();
     for (int i = getNumChildComponents(); --i >= 0;)
         if (auto* dialog = dynamic_cast<InlineDialog*> (getChildComponent (i)))
             delete dialog;
@@ -115,6 +121,24 @@ void BrindlewickAudioProcessorEditor::showFeedback (const juce::String& message,
 {
     mainView->showFeedback (message, helpKey);
 }
+
+void BrindlewickAudioProcessorEditor::GestureStarts::mouseDown (const juce::MouseEvent&) { processor.undoHistory.startGesture(); }
+
+bool BrindlewickAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    using M = juce::ModifierKeys;
+    if (key == juce::KeyPress ('z', M::commandModifier, 0))
+        undo();
+    else if (key == juce::KeyPress ('z', M::commandModifier | M::shiftModifier, 0) || key == juce::KeyPress ('y', M::commandModifier, 0))
+        redo();
+    else
+        return false;
+    return true;
+}
+
+// The undo's own parameter changes are quiet; its line is shown regardless.
+void BrindlewickAudioProcessorEditor::undo() { mainView->showFeedbackNow (processor.undoHistory.undo()); }
+void BrindlewickAudioProcessorEditor::redo() { mainView->showFeedbackNow (processor.undoHistory.redo()); }
 
 InlineDialog* BrindlewickAudioProcessorEditor::showInlineDialog (const juce::String& title, const juce::String& message)
 {

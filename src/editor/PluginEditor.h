@@ -8,6 +8,10 @@
 
 class BrindlewickAudioProcessor;
 class EditorClock;
+namespace BwkUndo
+{
+class ParameterSteps;
+}
 class InlineDialog;
 class MainView;
 
@@ -43,6 +47,12 @@ public:
     void showFeedback (const juce::String& message);
     void showFeedback (const juce::String& message, const juce::String& helpKey);
 
+    // Ctrl+Z (Cmd+Z) undoes, Ctrl+Shift+Z (Cmd+Shift+Z) and Ctrl+Y redo; the
+    // feedback bar says what: "Undo: Randomize", "Nothing to undo".
+    bool keyPressed (const juce::KeyPress& key) override;
+    void undo();
+    void redo();
+
     // Opens a dialog over the whole window. The caller adds fields and buttons and
     // installs onResult, which closes the dialog with closeInlineDialog.
     InlineDialog* showInlineDialog (const juce::String& title, const juce::String& message);
@@ -58,7 +68,18 @@ public:
     BrindlewickAudioProcessor& getProcessor() noexcept { return processor; }
 
 private:
+    // Every press anywhere in the window starts a new pointer gesture, so the edits
+    // of one drag join into one undo step and the next press starts another.
+    struct GestureStarts final : juce::MouseListener
+    {
+        explicit GestureStarts (BrindlewickAudioProcessor& p) : processor (p) {}
+        void mouseDown (const juce::MouseEvent&) override;
+        BrindlewickAudioProcessor& processor;
+    };
+
     BrindlewickAudioProcessor& processor;
+    GestureStarts gestureStarts { processor };
+    std::unique_ptr<BwkUndo::ParameterSteps> parameterSteps;
     int32_t nativeHeight = kCompactHeight;
     std::unique_ptr<BwkLookAndFeel> lookAndFeel;
     std::unique_ptr<MainView> mainView;

@@ -124,6 +124,39 @@ TEST_F (ArrangerRoll, MarkerOneIsLockedAndOthersAreRemovedByRightClick)
     EXPECT_EQ (activeCount(), 2);
 }
 
+TEST_F (ArrangerRoll, AddingDraggingAndRemovingMarkersAreOneUndoStepEach)
+{
+    auto& history = processor->undoHistory;
+    history.clear();
+    const auto before = processor->markers;
+
+    history.startGesture();
+    press (stepPoint (10));
+    ASSERT_EQ (processor->markers[1].stepPos, 10);
+    const auto added = processor->markers;
+
+    // One press, many moves: one step, however far the drag went.
+    history.startGesture();
+    press (tagPoint (1));
+    for (const int step : { 14, 20, 27, 33 })
+        dragTo (stepPoint (step), tagPoint (1));
+    release (stepPoint (33));
+    ASSERT_EQ (processor->markers[1].stepPos, 33);
+    const auto moved = processor->markers;
+
+    history.startGesture();
+    press (tagPoint (1), juce::ModifierKeys::rightButtonModifier);
+    ASSERT_FALSE (processor->markers[1].active);
+
+    ASSERT_EQ (history.numUndoSteps(), 3);
+    EXPECT_EQ (history.undo(), "Undo: Delete Marker");
+    EXPECT_EQ (processor->markers, moved);
+    EXPECT_EQ (history.undo(), "Undo: Move Marker");
+    EXPECT_EQ (processor->markers, added);
+    EXPECT_EQ (history.undo(), "Undo: Add Marker");
+    EXPECT_EQ (processor->markers, before);
+}
+
 TEST_F (ArrangerRoll, DraggingAMarkerHopsPanelsAtTheEdgeAfterHalfASecond)
 {
     setParameter (P::ARP_LENGTH_ID, 5.0f); // 6 bars: panels 1-4 and 5-8
