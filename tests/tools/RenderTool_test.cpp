@@ -115,6 +115,10 @@ TEST_F (RenderToolTest, BadArgumentsFailWithOneLineAndNoFile)
         { "--arrange-mode", "scenes-only" },
         { "--arrange", "randomize", "--arrange-bars", "17" },
         { "--roll", "picture.jpg" },
+        { "--undo" },
+        { "--pattern", "clear", "--undo", "--undo" },
+        { "--pattern", "clear", "--undo", "--redo", "--redo" },
+        { "--user-presets", folder.getFullPathName(), "--pattern", "clear", "--undo", "--pattern", "reverse", "--redo", "--save-preset", "X" },
         { "--user-presets", folder.getFullPathName(), "--delete-preset", "Default" },
         { "--user-presets", folder.getFullPathName(), "--delete-preset", "No Such Preset" },
     };
@@ -266,7 +270,7 @@ TEST_F (RenderToolTest, HelpListsTheOptions)
     EXPECT_EQ (run.exitCode, 0);
     for (const auto* option : { "--notes", "--set", "--midi", "--events", "--dump-loop", "--preset", "--bars", "--tail-bars",
                                 "--tempo-at", "--loop", "--midi-tracks", "--roll", "--list-params", "--pattern",
-                                "--arrange", "--arrange-mode", "--arrange-bars", "--save-preset", "--delete-preset",
+                                "--arrange", "--arrange-mode", "--arrange-bars", "--undo", "--redo", "--save-preset", "--delete-preset",
                                 "Exit status" })
     {
         EXPECT_TRUE (run.output.contains (option)) << option;

@@ -2,6 +2,10 @@
 
 #include "processor/ProcessorCommands.h"
 #include "processor/PluginProcessor.h"
+#include "processor/UndoHistory.h"
+#include "render/CommandStack.h"
+
+#include <functional>
 
 namespace render::commands
 {
@@ -9,25 +13,38 @@ namespace
 {
 juce::String quoted (const juce::String& name) { return "\"" + name + "\""; }
 
-void runPattern (BrindlewickAudioProcessor& p, const juce::String& op, juce::Random& random,
-                 const BwkCommands::Feedback& feedback)
+// The pattern commands by their word on the command line, with the undo step each makes.
+struct PatternCommand
 {
-    if (op == "randomize")
-        BwkPattern::randomizePattern (p, random, feedback);
-    else if (op == "mutate")
-        BwkPattern::mutatePattern (p, random, feedback);
-    else if (op == "clear")
-        BwkPattern::clearGrid (p, feedback);
-    else if (op == "shift-left")
-        BwkPattern::shiftPattern (p, -1, feedback);
-    else if (op == "shift-right")
-        BwkPattern::shiftPattern (p, 1, feedback);
-    else if (op == "reverse")
-        BwkPattern::reversePattern (p, feedback);
+    const char* operation;
+    const char* stepName;
+    void (*run) (BrindlewickAudioProcessor&, juce::Random&, const BwkCommands::Feedback&);
+};
+
+const PatternCommand patternCommands[] {
+    { "randomize", BwkUndo::StepNames::randomize,
+      [] (auto& p, auto& random, const auto& feedback) { BwkPattern::randomizePattern (p, random, feedback); } },
+    { "mutate", BwkUndo::StepNames::mutate,
+      [] (auto& p, auto& random, const auto& feedback) { BwkPattern::mutatePattern (p, random, feedback); } },
+    { "clear", BwkUndo::StepNames::clear, [] (auto& p, auto&, const auto& feedback) { BwkPattern::clearGrid (p, feedback); } },
+    { "shift-left", BwkUndo::StepNames::shiftLeft,
+      [] (auto& p, auto&, const auto& feedback) { BwkPattern::shiftPattern (p, -1, feedback); } },
+    { "shift-right", BwkUndo::StepNames::shiftRight,
+      [] (auto& p, auto&, const auto& feedback) { BwkPattern::shiftPattern (p, 1, feedback); } },
+    { "reverse", BwkUndo::StepNames::reverse,
+      [] (auto& p, auto&, const auto& feedback) { BwkPattern::reversePattern (p, feedback); } },
+};
+
+const PatternCommand* findPatternCommand (const juce::String& operation)
+{
+    for (const auto& command : patternCommands)
+        if (operation == command.operation)
+            return &command;
+    return nullptr;
 }
 
-void runArrange (BrindlewickAudioProcessor& p, const RenderOptions& o, juce::Random& random,
-                 const BwkCommands::Feedback& feedback)
+void runArrange (BrindlewickAudioProcessor& p, const RenderOptions& o, const juce::String& operation,
+                 juce::Random& random, const BwkCommands::Feedback& feedback)
 {
     BwkCommands::ProcessorHost host (p);
     if (o.arrangeBars > 0)
@@ -37,10 +54,48 @@ void runArrange (BrindlewickAudioProcessor& p, const RenderOptions& o, juce::Ran
 
     const int bars = juce::jlimit (0, 15, host.index (BrindlewickAudioProcessor::ARP_LENGTH_ID)) + 1;
     const auto mode = (BwkArrangement::RandomizeMode) o.arrangeMode;
-    if (o.arrange == "randomize")
+    if (operation == "randomize")
         BwkArrangement::randomizeMarkers (p, mode, bars, random, feedback);
     else
         BwkArrangement::mutateArrangement (p, mode, bars, random, feedback);
+}
+
+// A command as --undo and --redo see it: the history's step it made, if it changed
+// anything. One that changed nothing made no step; taking it back leaves everything
+// as it is, so an --undo always takes back the command before it.
+struct DoneCommand
+{
+    juce::String stepName;
+    bool madeStep = false;
+};
+
+// Runs one --pattern or --arrange as one step of the undo history, with every
+// parameter it writes inside that step.
+DoneCommand runCommand (BrindlewickAudioProcessor& p, const RenderOptions& o, const Command& command,
+                        juce::Random& random, const BwkCommands::Feedback& feedback)
+{
+    juce::String name;
+    std::function<void()> action;
+    if (command.kind == Command::Kind::pattern)
+    {
+        const auto* pattern = findPatternCommand (command.operation);
+        jassert (pattern != nullptr); // the options were checked
+        if (pattern == nullptr)
+            return {};
+        name = pattern->stepName;
+        action = [&p, &random, &feedback, pattern] { pattern->run (p, random, feedback); };
+    }
+    else
+    {
+        name = command.operation == "randomize" ? BwkUndo::StepNames::randomizeArrangement
+                                                : BwkUndo::StepNames::mutateArrangement;
+        action = [&] { runArrange (p, o, command.operation, random, feedback); };
+    }
+
+    // The history makes a step exactly when the musical state changed.
+    const auto before = BwkUndo::capture (p);
+    p.undoHistory.perform (name, action);
+    return { name, BwkUndo::capture (p) != before };
 }
 
 const PresetManager::Preset* findUserPreset (const PresetManager& presets, const juce::String& key)
@@ -111,11 +166,27 @@ Outcome run (BrindlewickAudioProcessor& p, const RenderOptions& o, juce::StringA
         messages.add (message);
     };
 
-    if (o.pattern.isNotEmpty())
-        runPattern (p, o.pattern, random, feedback);
-
-    if (o.arrange.isNotEmpty())
-        runArrange (p, o, random, feedback);
+    auto& history = p.undoHistory;
+    CommandStack<DoneCommand> done (BwkUndo::History::kMaxSteps);
+    for (const auto& command : o.commands)
+    {
+        switch (command.kind)
+        {
+            case Command::Kind::pattern:
+            case Command::Kind::arrange:
+                done.push (runCommand (p, o, command, random, feedback));
+                break;
+            case Command::Kind::undo:
+                // Parsing made sure there is a command to take back.
+                if (const auto step = done.undo())
+                    messages.add (step->madeStep ? history.undo() : "Undo: " + step->stepName);
+                break;
+            case Command::Kind::redo:
+                if (const auto step = done.redo())
+                    messages.add (step->madeStep ? history.redo() : "Redo: " + step->stepName);
+                break;
+        }
+    }
 
     if (o.deletePreset.isNotEmpty())
         if (const auto outcome = deletePreset (p, o.deletePreset, messages); ! outcome.ok())

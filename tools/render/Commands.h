@@ -10,8 +10,10 @@ class BrindlewickAudioProcessor;
 // shows to `messages`.
 namespace render::commands
 {
-// Runs, in this order, --pattern, --arrange, --delete-preset and --save-preset.
-// Randomness comes from the processor's shared generator (seeded by --seed).
+// Runs the --pattern, --arrange, --undo and --redo commands in the order given, each
+// command as one step of the processor's undo history; then --delete-preset and
+// --save-preset. Randomness comes from the processor's shared generator (seeded by
+// --seed).
 Outcome run (BrindlewickAudioProcessor& processor, const RenderOptions& options, juce::StringArray& messages);
 
 // Whether a file can be written: its folder exists (none is created), it is not a

@@ -1,5 +1,10 @@
 #include "render/RenderOptions.h"
 
+#include "processor/UndoHistory.h"
+#include "render/CommandStack.h"
+
+#include <algorithm>
+
 namespace render
 {
 std::optional<double> parseNumber (const juce::String& text)
@@ -93,10 +98,18 @@ juce::String usage()
            "  --pattern OP           randomize, mutate, clear, shift-left, shift-right or reverse the\n"
            "                         selected scene's pattern (randomize and mutate follow arprandomizescope)\n"
            "  --arrange OP           randomize or mutate the arrangement (switches the arranger on)\n"
-           "  --arrange-mode MODE    everything (default), scenes-only or degrees-only\n"
+           "  --arrange-mode MODE    everything (default), scenes-only or degrees-only, for every --arrange\n"
            "  --arrange-bars N       loop length of the arrangement, 1..16 bars; default: arplength\n"
+           "  --undo                 take back the last --pattern or --arrange before it that is not\n"
+           "                         undone yet (\"Undo: Randomize\"); one that changed nothing is\n"
+           "                         undone by changing nothing\n"
+           "  --redo                 bring back what the last --undo took back (\"Redo: Randomize\")\n"
            "  --save-preset NAME     save the result as a user preset\n"
            "  --delete-preset NAME|ID  delete a user preset\n"
+           "  --pattern, --arrange, --undo and --redo are repeatable and run in the order given,\n"
+           "  after --state, --preset and --set; then --delete-preset, then --save-preset.\n"
+           "  --pattern A --arrange B --undo runs like --pattern A; an --undo or --redo with\n"
+           "  nothing to take back or bring back at its place is a bad argument.\n"
            "\n"
            "How it plays\n"
            "  --notes LIST           held notes, MIDI numbers or names (C4 = 60), comma-separated; default 60\n"
@@ -148,6 +161,45 @@ std::optional<int> parseArrangeMode (const juce::String& text)
     if (t == "degrees only" || t == "degrees")
         return 2;
     return std::nullopt;
+}
+
+// Each --undo needs a command before it to take back and each --redo an undone one to
+// bring back. Any command may turn out to change nothing, but it is still there to
+// undo (taking it back then leaves everything as it is), so this finds every --undo
+// and --redo the run could not follow and refuses nothing it can.
+juce::String checkUndoAndRedo (const std::vector<Command>& commands)
+{
+    CommandStack<Command::Kind> stack (BwkUndo::History::kMaxSteps);
+    bool anyCommand = false;
+    bool anyUndo = false;
+    for (const auto& command : commands)
+    {
+        switch (command.kind)
+        {
+            case Command::Kind::pattern:
+            case Command::Kind::arrange:
+                stack.push (command.kind);
+                anyCommand = true;
+                break;
+            case Command::Kind::undo:
+                anyUndo = true;
+                if (stack.undo())
+                    break;
+                if (! anyCommand)
+                    return "--undo has nothing to undo: no --pattern or --arrange comes before it";
+                if (stack.numForgotten() > 0)
+                    return "--undo reaches back past the last " + juce::String (BwkUndo::History::kMaxSteps) + " commands, more than the undo history keeps";
+                return "--undo has nothing to undo: every --pattern and --arrange before it is undone already";
+            case Command::Kind::redo:
+                if (stack.redo())
+                    break;
+                if (! anyUndo)
+                    return "--redo has nothing to redo: no --undo comes before it";
+                return "--redo has nothing to redo: what the --undo before it took back is redone already, "
+                       "or a --pattern or --arrange came after it";
+        }
+    }
+    return {};
 }
 
 juce::File fileArgument (const juce::String& value)
@@ -319,15 +371,19 @@ ParseResult parseArguments (const juce::StringArray& args)
         {
             if (! patternOperations.contains (value.trim().toLowerCase()))
                 return fail ("--pattern takes one of " + patternOperations.joinIntoString (", ") + ", got '" + value + "'");
-            o.pattern = value.trim().toLowerCase();
+            o.commands.push_back ({ Command::Kind::pattern, value.trim().toLowerCase() });
         }
         else if (arg == "--arrange")
         {
             const auto op = value.trim().toLowerCase();
             if (op != "randomize" && op != "mutate")
                 return fail ("--arrange takes randomize or mutate, got '" + value + "'");
-            o.arrange = op;
+            o.commands.push_back ({ Command::Kind::arrange, op });
         }
+        else if (arg == "--undo")
+            o.commands.push_back ({ Command::Kind::undo, {} });
+        else if (arg == "--redo")
+            o.commands.push_back ({ Command::Kind::redo, {} });
         else if (arg == "--arrange-mode")
         {
             const auto mode = parseArrangeMode (value);
@@ -361,8 +417,13 @@ ParseResult parseArguments (const juce::StringArray& args)
         }
     }
 
-    if ((arrangeModeGiven || o.arrangeBars > 0) && o.arrange.isEmpty())
+    const bool arranges = std::any_of (o.commands.begin(), o.commands.end(),
+                                       [] (const Command& c) { return c.kind == Command::Kind::arrange; });
+    if ((arrangeModeGiven || o.arrangeBars > 0) && ! arranges)
         return fail ("--arrange-mode and --arrange-bars go with --arrange randomize|mutate");
+
+    if (const auto error = checkUndoAndRedo (o.commands); error.isNotEmpty())
+        return fail (error);
 
     return result;
 }

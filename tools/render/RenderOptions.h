@@ -23,6 +23,23 @@ struct TempoChange
     double bpm = 120.0;
 };
 
+// One command of the command line that edits the music or walks the undo history.
+struct Command
+{
+    enum class Kind
+    {
+        pattern, // --pattern OP
+        arrange, // --arrange OP
+        undo, // --undo
+        redo // --redo
+    };
+
+    Kind kind = Kind::pattern;
+    juce::String operation; // the OP of --pattern and --arrange, lower case; empty for --undo and --redo
+
+    bool operator== (const Command&) const = default;
+};
+
 struct RenderOptions
 {
     juce::String preset; // name, id or preset document file
@@ -51,10 +68,12 @@ struct RenderOptions
     bool help = false;
     std::optional<juce::int64> seed;
 
-    juce::String pattern; // randomize, mutate, clear, shift-left, shift-right, reverse
-    juce::String arrange; // randomize, mutate
-    int arrangeMode = 0; // 0 Everything, 1 Scenes only, 2 Degrees only
-    int arrangeBars = 0; // 0 = the current loop length
+    // --pattern (randomize, mutate, clear, shift-left, shift-right, reverse), --arrange
+    // (randomize, mutate), --undo and --redo, in the order given. Every --undo and
+    // --redo has a command to take back or bring back.
+    std::vector<Command> commands;
+    int arrangeMode = 0; // for every --arrange: 0 Everything, 1 Scenes only, 2 Degrees only
+    int arrangeBars = 0; // for every --arrange: 0 = the current loop length
     juce::String savePresetName;
     juce::String deletePreset; // name or id
 
