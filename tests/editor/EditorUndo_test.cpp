@@ -118,6 +118,30 @@ TEST_F (EditorUndo, EveryKindOfEditIsUndoneAndRedoneFromTheKeyboardToTheByte)
     EXPECT_EQ (bar(), "Nothing to redo");
 }
 
+TEST_F (EditorUndo, LeavingTheExpandedGridIsOneStepWithTheCellsItClears)
+{
+    setParameter (P::ARP_COMPLEX_ID, 1.0f);
+    test::pumpMessages();
+    for (int r = 0; r < 6; ++r)
+        processor->liveGrid.setCell (r, 2, r == 3 ? 1 : 2); // more than one row on step 3
+    processor->undoHistory.clear();
+    const auto expanded = saved();
+
+    // The Expanded switch: a gesture, then the compact grid keeps one row a step.
+    newPress();
+    auto* complex = processor->parameters.getParameter (P::ARP_COMPLEX_ID);
+    complex->beginChangeGesture();
+    complex->setValueNotifyingHost (0.0f);
+    complex->endChangeGesture();
+    test::pumpMessages();
+    ASSERT_EQ (processor->liveGrid.cell (0, 2), 0) << "the compact grid cleared the degree rows";
+
+    EXPECT_EQ (processor->undoHistory.numUndoSteps(), 1);
+    undoKey();
+    EXPECT_EQ (bar(), "Undo: Change Complex");
+    EXPECT_EQ (saved(), expanded);
+}
+
 TEST_F (EditorUndo, TheUndoLineShowsInsideTheQuietWindowOfItsOwnChanges)
 {
     test::click (tab().randomizeButton);
