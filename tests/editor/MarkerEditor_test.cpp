@@ -379,3 +379,42 @@ TEST_F (MarkerEditorTest, ALoadSeenByTheRollsTimerRebuildsTheRows)
     EXPECT_EQ (markers().loopSteps(), 16);
 }
 } // namespace
+
+namespace
+{
+// Every edit of a row is one undo step, a stepper's whole press included.
+TEST_F (MarkerEditorTest, EachRowEditIsOneUndoStep)
+{
+    place ({ 16 });
+    auto& history = processor->undoHistory;
+    history.clear();
+    const auto placed = processor->markers;
+
+    history.startGesture();
+    test::pick (row (1).sceneCombo, 3);
+    const auto targeted = processor->markers;
+
+    history.startGesture();
+    for (const double position : { 17.0, 18.0, 19.0, 20.0 })
+        row (1).positionStepper.setValue (position, juce::sendNotificationSync);
+    ASSERT_EQ (processor->markers[1].stepPos, 20);
+    test::pumpMessages(); // the rebuild after the release
+    const auto moved = processor->markers;
+
+    history.startGesture();
+    test::click (row (1).deleteButton);
+    ASSERT_FALSE (processor->markers[1].active);
+
+    ASSERT_EQ (history.numUndoSteps(), 3);
+    EXPECT_EQ (history.undo(), "Undo: Delete Marker");
+    EXPECT_EQ (processor->markers, moved);
+    EXPECT_EQ (history.undo(), "Undo: Edit Marker");
+    EXPECT_EQ (processor->markers, targeted);
+    EXPECT_EQ (history.undo(), "Undo: Edit Marker");
+    EXPECT_EQ (processor->markers, placed);
+
+    // The rows follow the restored markers on the next tick.
+    tab->getRoll().timerCallback();
+    EXPECT_EQ (markers().getNumRows(), 2);
+}
+} // namespace
