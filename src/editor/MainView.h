@@ -36,6 +36,10 @@ public:
     void updateSaveButtonLabel();
     void cyclePreset (int delta);
     void promptSavePreset();
+
+    // Says once, in a dialog, what is wrong with the user preset file (it cannot be
+    // read, or a newer version wrote it) and where it is kept.
+    void showUserFileNotice();
     void refreshGlobalControls();
     void syncScaleEnabledToRoot();
     void applyTheme();
@@ -69,6 +73,7 @@ private:
     void presetSelectionChanged();
     void finishSave (InlineDialog* dialog, int result, const juce::String& rememberedId);
     void confirmDelete (const juce::String& id, const juce::String& name, int oldSelectedId);
+    void showPresetFileMessage (const juce::String& title, const juce::String& message);
     void togglePlay();
     void setDescriptions();
     void layOut (juce::Component& c, const char* itemName);

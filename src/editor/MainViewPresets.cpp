@@ -134,7 +134,13 @@ void MainView::finishSave (InlineDialog* dialog, int result, const juce::String&
     else
         id = presets.saveAsUser (name);
     if (id.isEmpty())
+    {
+        // The dialog stays open with the name, so the user can try again.
+        refreshPresetCombo();
+        if (presets.lastFailure().isNotEmpty())
+            showPresetFileMessage ("Preset not saved", presets.lastFailure());
         return;
+    }
 
     refreshPresetCombo();
     for (int i = 0; i < (int) presets.allPresets.size(); ++i)
@@ -159,8 +165,14 @@ void MainView::confirmDelete (const juce::String& id, const juce::String& name, 
     dialog->onResult = [this, id, name, oldSelectedId] (int result, InlineDialog* d) {
         if (result == 1)
         {
-            presets.deleteUser (id);
+            const bool deleted = presets.deleteUser (id);
             refreshPresetCombo();
+            if (! deleted && presets.lastFailure().isNotEmpty())
+            {
+                editor.closeInlineDialog (d);
+                showPresetFileMessage ("Preset not deleted", presets.lastFailure());
+                return;
+            }
             // The preset selected next loads silently, and the deletion is reported
             // once that load's quiet window has passed (reported at once it would be
             // dropped by it).
@@ -186,4 +198,17 @@ void MainView::confirmDelete (const juce::String& id, const juce::String& name, 
         }
         editor.closeInlineDialog (d);
     };
+}
+
+void MainView::showPresetFileMessage (const juce::String& title, const juce::String& message)
+{
+    auto* dialog = editor.showInlineDialog (title, message);
+    dialog->addButton ("OK", 0);
+    dialog->onResult = [this] (int, InlineDialog* d) { editor.closeInlineDialog (d); };
+}
+
+void MainView::showUserFileNotice()
+{
+    if (const auto notice = presets.takeUserFileNotice(); notice.isNotEmpty())
+        showPresetFileMessage ("User presets", notice);
 }

@@ -3,6 +3,9 @@
 #include "editor/BwkTheme.h"
 #include "presets/MidiExport.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 MidiDragOutcome writeLoopForDrag (const BwkTimeline::Buffer* buffer, double bpm, const juce::File& target)
 {
     const auto file = BwkMidiExport::bufferToMidiFile (buffer, bpm);
@@ -16,7 +19,26 @@ MidiDragOutcome writeLoopForDrag (const BwkTimeline::Buffer* buffer, double bpm,
 
 juce::File midiDragFile()
 {
-    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Brindlewick.mid");
+    // The shared temporary folder is anyone's: a "Brindlewick.mid" planted there as
+    // a link would have the export written through it. The file lives in a folder
+    // of this user's own instead, made private and checked before every use.
+    const auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    const auto own = temp.getChildFile ("Brindlewick-" + juce::String ((int) ::getuid()));
+    ::mkdir (own.getFullPathName().toRawUTF8(), 0700);
+
+    struct stat info {};
+    const bool safe = ::lstat (own.getFullPathName().toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode)
+                      && info.st_uid == ::getuid() && (info.st_mode & 0077) == 0;
+    if (safe)
+        return own.getChildFile ("Brindlewick.mid");
+
+    // Someone else holds that name: a new folder of our own for this process.
+    static const juce::File fallback = [&temp] {
+        auto pattern = temp.getChildFile ("Brindlewick-XXXXXX").getFullPathName().toStdString();
+        return ::mkdtemp (pattern.data()) != nullptr ? juce::File (juce::String (pattern)) : juce::File();
+    }();
+    // Without a folder of our own the export fails and says so.
+    return fallback != juce::File() ? fallback.getChildFile ("Brindlewick.mid") : juce::File();
 }
 
 void MidiDragButton::mouseDown (const juce::MouseEvent&)

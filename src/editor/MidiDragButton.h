@@ -19,7 +19,8 @@ struct MidiDragOutcome
 // replacing any earlier export, and says how it went.
 MidiDragOutcome writeLoopForDrag (const BwkTimeline::Buffer* buffer, double bpm, const juce::File& target);
 
-// The fixed file every drag-out reuses: "Brindlewick.mid" in the temporary folder.
+// The file every drag-out reuses: "Brindlewick.mid" in a private folder of this
+// user's inside the temporary folder ("Brindlewick-<uid>").
 juce::File midiDragFile();
 
 // "Drag MIDI": a press that moves more than 4 px starts one drag-out of the loop;

@@ -42,6 +42,9 @@ BrindlewickAudioProcessorEditor::BrindlewickAudioProcessorEditor (BrindlewickAud
     setWantsKeyboardFocus (true);
     setTitle ("Brindlewick");
     applyTheme();
+
+    // A user preset file this version cannot use is worth a word when the window opens.
+    mainView->showUserFileNotice();
 }
 
 BrindlewickAudioProcessorEditor::~BrindlewickAudioProcessorEditor()

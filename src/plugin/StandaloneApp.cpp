@@ -30,7 +30,7 @@ public:
         // application's settings in the vendor folder.
         auto options = StandaloneSettings::defaultOptions();
         options.applicationName = "Brindlewick Devices";
-        appProperties.setStorageParameters (options);
+        deviceSettings = std::make_unique<BwkFiles::SafePropertiesFile> (options.getDefaultFile());
     }
 
     const juce::String getApplicationName() override { return JucePlugin_Name; }
@@ -41,7 +41,7 @@ public:
     void initialise (const juce::String& commandLine) override
     {
         window = std::make_unique<juce::StandaloneFilterWindow> (
-            getApplicationName(), juce::Colour (0xff1e1f2e), appProperties.getUserSettings(), false);
+            getApplicationName(), juce::Colour (0xff1e1f2e), deviceSettings.get(), false);
         window->setVisible (true);
         clock = std::make_unique<MidiOnlyClock> (*window->getAudioProcessor(), window->getDeviceManager());
 
@@ -59,7 +59,7 @@ public:
         selfTest.reset();
         clock.reset();
         window.reset();
-        appProperties.saveIfNeeded();
+        deviceSettings->saveNow();
     }
 
     void systemRequestedQuit() override
@@ -70,7 +70,7 @@ public:
     }
 
 private:
-    juce::ApplicationProperties appProperties;
+    std::unique_ptr<BwkFiles::SafePropertiesFile> deviceSettings;
     std::unique_ptr<juce::StandaloneFilterWindow> window;
     std::unique_ptr<MidiOnlyClock> clock;
     std::unique_ptr<StandaloneSelfTest> selfTest;

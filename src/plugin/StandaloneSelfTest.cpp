@@ -12,6 +12,8 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include "presets/AtomicFile.h"
+
 #include <iostream>
 
 namespace
@@ -20,11 +22,10 @@ constexpr int kTickMs = 250;
 
 void saveScreenshot (juce::Component& c, const juce::File& file)
 {
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out (file);
+    juce::MemoryOutputStream out;
     juce::PNGImageFormat png;
-    const bool ok = out.openedOk() && png.writeImageToStream (c.createComponentSnapshot (c.getLocalBounds()), out);
+    const bool ok = png.writeImageToStream (c.createComponentSnapshot (c.getLocalBounds()), out)
+                    && BwkFiles::replaceFileContents (file, out.getData(), out.getDataSize()).wasOk();
     std::cout << (ok ? "screenshot: " : "screenshot FAILED: ") << file.getFullPathName() << std::endl;
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include "presets/MidiExport.h"
 
+#include "presets/AtomicFile.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -92,17 +94,11 @@ juce::MemoryBlock toBytes (const juce::MidiFile& file)
     return out.getMemoryBlock();
 }
 
-bool writeMidiFile (const juce::MidiFile& file, const juce::File& target)
+juce::Result writeMidiFile (const juce::MidiFile& file, const juce::File& target)
 {
-    if (target.exists() && ! target.deleteFile())
-        return false;
-
-    juce::FileOutputStream out (target, 16384);
-    if (! out.openedOk())
-        return false;
-    if (! file.writeTo (out, 1))
-        return false;
-    out.flush();
-    return out.getStatus().wasOk();
+    const auto bytes = toBytes (file);
+    if (bytes.isEmpty())
+        return juce::Result::fail ("cannot write " + target.getFullPathName() + ": the MIDI data could not be made");
+    return BwkFiles::replaceFileContents (target, bytes.getData(), bytes.getSize());
 }
 } // namespace BwkMidiExport

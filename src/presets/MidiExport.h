@@ -20,7 +20,7 @@ juce::MidiFile bufferToMidiFile (const BwkTimeline::Buffer* buffer, double bpm);
 // The file's bytes as written to disk (format 1); empty when writing failed.
 juce::MemoryBlock toBytes (const juce::MidiFile& file);
 
-// Replaces `target` with the MIDI file (format 1, through a 16384-byte buffered
-// stream). False when the file could not be opened or written.
-bool writeMidiFile (const juce::MidiFile& file, const juce::File& target);
+// Replaces `target` with the MIDI file (format 1), as every file is written
+// (AtomicFile.h): on failure the target is as it was and the result says why.
+juce::Result writeMidiFile (const juce::MidiFile& file, const juce::File& target);
 } // namespace BwkMidiExport

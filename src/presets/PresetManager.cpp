@@ -1,10 +1,15 @@
 #include "presets/PresetManager.h"
 
 #include "presets/AtomicFile.h"
+#include "presets/InputLimits.h"
 #include "processor/PluginProcessor.h"
-#include "processor/VarConversions.h"
 
 #include <BinaryData.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace
 {
@@ -12,6 +17,55 @@ namespace
 bool isEntryKey (const juce::Identifier& key)
 {
     return key == juce::Identifier ("id") || key == juce::Identifier ("name") || key == juce::Identifier ("description");
+}
+
+bool isObject (const juce::var& v) { return v.getDynamicObject() != nullptr; }
+
+// A format version above ours, where one is given.
+bool isNewerVersion (const juce::var& v) { return v.isInt() || v.isInt64() || v.isDouble() ? (double) v > 1.0 : false; }
+
+// A name as the lists show it: control characters (a pasted tab or bell) become
+// spaces, and surrounding white space goes.
+juce::String cleanName (const juce::String& name)
+{
+    juce::String clean;
+    for (auto p = name.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        clean += (c < 32 || c == 127) ? juce::juce_wchar (' ') : c;
+    }
+    return clean.trim();
+}
+
+// The framework writes a bell character as "\a", which JSON does not have.
+juce::String withValidEscapes (const juce::String& json)
+{
+    if (! json.contains ("\\a"))
+        return json;
+
+    juce::String fixed;
+    fixed.preallocateBytes (json.getNumBytesAsUTF8() + 16);
+    bool inString = false;
+    for (auto p = json.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (inString && c == '\\')
+        {
+            const auto next = p.getAndAdvance();
+            fixed << (next == 'a' ? juce::String ("\\u0007") : juce::String::charToString ('\\') + juce::String::charToString (next));
+            continue;
+        }
+        if (c == '"')
+            inString = ! inString;
+        fixed += c;
+    }
+    return fixed;
+}
+
+juce::File lockFileFor (const juce::File& userFile)
+{
+    const auto real = BwkFiles::resolveLinks (userFile);
+    return real.getSiblingFile (real.getFileName() + ".lock");
 }
 } // namespace
 
@@ -43,26 +97,24 @@ void PresetManager::loadSystemFromBinaryData()
 {
     int size = 0;
     if (const auto* data = BinaryData::getNamedResource (systemResourceName, size); data != nullptr && size > 0)
-        systemPresets = entriesFrom (juce::String::fromUTF8 (data, size), true);
+    {
+        for (const auto& element : readPresetsArray (juce::String::fromUTF8 (data, size)))
+        {
+            if (! isObject (element) || element["name"].toString().isEmpty())
+                continue;
+            Preset preset { true, element["id"].toString(), element["name"].toString(), element["description"].toString(), element };
+            if (preset.id.isEmpty())
+                preset.id = generateId();
+            systemPresets.push_back (std::move (preset));
+        }
+    }
 }
 
 void PresetManager::loadUserFromDisk()
 {
-    userFileUnreadable = false;
-    if (! userFile.existsAsFile())
-        return;
-
-    const auto text = userFile.loadFileAsString();
-    userPresets = entriesFrom (text, false);
-
-    // Text that is not a preset file at all (a half-edited file, a file of a newer
-    // version) is kept aside before the first save replaces it.
-    if (text.trim().isNotEmpty())
-    {
-        const auto parsed = juce::JSON::parse (text);
-        const bool recognised = parsed.isArray() || parsed["presets"].isArray();
-        userFileUnreadable = ! recognised;
-    }
+    auto file = readUserFile();
+    noteUserFile (file, false);
+    takeFromFile (std::move (file));
 }
 
 void PresetManager::rebuildAllList()
@@ -74,51 +126,147 @@ void PresetManager::rebuildAllList()
 
 juce::Array<juce::var> PresetManager::readPresetsArray (const juce::String& text)
 {
-    if (text.trim().isEmpty())
+    juce::var parsed;
+    if (text.trim().isEmpty() || BwkLimits::parseJson (text, parsed).failed())
         return {};
 
-    const auto parsed = juce::JSON::parse (text);
     if (const auto* list = parsed.getArray())
         return *list;
 
-    if (BwkVar::isObject (parsed))
+    if (isObject (parsed))
         if (const auto* list = parsed["presets"].getArray())
             return *list;
 
     return {};
 }
 
-std::vector<PresetManager::Preset> PresetManager::entriesFrom (const juce::String& text, bool isSystem)
+PresetManager::UserFile PresetManager::readUserFile() const
 {
-    std::vector<Preset> list;
-    for (const auto& element : readPresetsArray (text))
+    UserFile file;
+    if (! userFile.exists())
+        return file;
+
+    auto unreadable = [&file] (const juce::String& why) {
+        file.kind = UserFile::Kind::unreadable;
+        file.why = why;
+        return file;
+    };
+
+    juce::MemoryBlock data;
+    if (auto read = BwkLimits::readFile (userFile, BwkLimits::kMaxPresetFileBytes, data); read.failed())
+        return unreadable (read.getErrorMessage());
+
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data.getData()), (int) data.getSize());
+    file.kind = UserFile::Kind::readable;
+    if (text.trim().isEmpty())
+        return file;
+
+    juce::var root;
+    if (auto parsed = BwkLimits::parseJson (text, root); parsed.failed())
+        return unreadable (parsed.getErrorMessage());
+
+    const juce::Array<juce::var>* list = root.getArray();
+    if (list == nullptr && isObject (root))
     {
-        if (! BwkVar::isObject (element))
+        list = root["presets"].getArray();
+        // Keys we never write, or a version above ours: a newer version wrote it.
+        for (const auto& property : root.getDynamicObject()->getProperties())
+            if (property.name != juce::Identifier ("presets"))
+                file.kind = UserFile::Kind::newer;
+    }
+    if (list == nullptr)
+        return unreadable ("it holds no list of presets");
+
+    for (auto element : *list)
+    {
+        BwkLimits::dropNonFiniteNumbers (element);
+        if (! isObject (element) || element["name"].toString().isEmpty())
+        {
+            file.unlisted.add (element);
+            continue;
+        }
+        if (isNewerVersion (element["version"]))
+            file.kind = UserFile::Kind::newer;
+
+        // Not written back until the file next changes: an entry without an id
+        // gets a new one on every read.
+        Preset preset { false, element["id"].toString(), element["name"].toString(), element["description"].toString(), element };
+        file.presets.push_back (std::move (preset));
+    }
+    return file;
+}
+
+void PresetManager::takeFromFile (UserFile file)
+{
+    // An entry without an id in the file keeps the id this list gave it, so the id
+    // the editor holds still finds it.
+    const auto known = userPresets;
+    std::vector<bool> taken (known.size(), false);
+    for (auto& preset : file.presets)
+    {
+        if (preset.id.isNotEmpty())
             continue;
 
-        Preset preset;
-        preset.isSystem = isSystem;
-        preset.id = element["id"].toString();
-        preset.name = element["name"].toString();
-        preset.description = element["description"].toString();
-        preset.payload = element;
-
-        if (preset.name.isEmpty())
-            continue;
-
-        // Not written back: an entry without an id gets a new one on every load.
+        for (size_t i = 0; i < known.size() && preset.id.isEmpty(); ++i)
+        {
+            if (! taken[i] && known[i].name == preset.name && known[i].payload["id"].toString().isEmpty())
+            {
+                preset.id = known[i].id;
+                taken[i] = true;
+            }
+        }
         if (preset.id.isEmpty())
             preset.id = generateId();
-
-        list.push_back (std::move (preset));
     }
-    return list;
+    userPresets = std::move (file.presets);
+    unlistedEntries = std::move (file.unlisted);
+}
+
+void PresetManager::noteUserFile (const UserFile& file, bool keptAside)
+{
+    const auto name = juce::String (userFileName);
+    if (file.kind == UserFile::Kind::unreadable)
+    {
+        notice = name + " could not be read (" + file.why + "), so the presets in it are not listed. "
+                 + (keptAside ? "It was kept unchanged as " + juce::String (unreadableFileName) + " beside the new " + name + "."
+                              : "Nothing is lost: the next preset you save keeps it unchanged as " + juce::String (unreadableFileName) + ".");
+    }
+    else if (file.kind == UserFile::Kind::newer)
+    {
+        notice = name + " was written by a newer version of Brindlewick; this version lists the presets it can read. "
+                 + (keptAside ? "The original was kept unchanged as " + juce::String (newerFileName) + "."
+                              : "The next change you make keeps the original unchanged as " + juce::String (newerFileName) + ".");
+    }
+    else if (! keptAside)
+    {
+        notice.clear();
+    }
+}
+
+juce::String PresetManager::takeUserFileNotice()
+{
+    if (notice.isEmpty() || notice == noticeGiven)
+        return {};
+    noticeGiven = notice;
+    return notice;
 }
 
 juce::String PresetManager::generateId()
 {
     const auto value = (juce::uint32) juce::Random::getSystemRandom().nextInt();
     return juce::String::formatted ("%08x", (unsigned int) value);
+}
+
+juce::String PresetManager::newId()
+{
+    auto taken = [this] (const juce::String& id) {
+        auto same = [&id] (const Preset& p) { return p.id == id; };
+        return std::any_of (systemPresets.begin(), systemPresets.end(), same) || std::any_of (userPresets.begin(), userPresets.end(), same);
+    };
+
+    for (;;)
+        if (const auto id = juce::String::formatted ("%08x", (unsigned int) (juce::uint32) idRandom.nextInt()); ! taken (id))
+            return id;
 }
 
 bool PresetManager::applyByIndex (int index)
@@ -146,126 +294,145 @@ bool PresetManager::applyById (const juce::String& id)
     return false;
 }
 
+juce::Result PresetManager::keepAside (const UserFile& file) const
+{
+    const auto real = BwkFiles::resolveLinks (userFile);
+    const auto asideName = file.kind == UserFile::Kind::newer ? newerFileName : unreadableFileName;
+    // Only a file is ever moved; a folder in its place is the user's to sort out.
+    if (! real.existsAsFile())
+        return juce::Result::fail ("cannot write " + real.getFullPathName() + ": it is a folder or not a file");
+
+    // A second name for the same file, never over another file: the original
+    // stays byte for byte, and the user file is still there until it is replaced.
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        const auto aside = real.getSiblingFile (asideName).getNonexistentSibling (false);
+        if (::link (real.getFullPathName().toRawUTF8(), aside.getFullPathName().toRawUTF8()) == 0)
+            return juce::Result::ok();
+        if (errno == EEXIST)
+            continue;
+        // A file system without hard links: move it instead.
+        if (::rename (real.getFullPathName().toRawUTF8(), aside.getFullPathName().toRawUTF8()) == 0)
+            return juce::Result::ok();
+        break;
+    }
+    return juce::Result::fail ("cannot keep " + real.getFullPathName() + " as " + asideName + ": " + juce::String (std::strerror (errno)));
+}
+
+bool PresetManager::changeUserFile (const std::function<bool (std::vector<Preset>&)>& change)
+{
+    failure.clear();
+    const BwkFiles::FileLock lock (lockFileFor (userFile), kLockTimeoutMs);
+    if (! lock.locked())
+    {
+        failure = "cannot change " + userFile.getFullPathName() + ": another program has held it for "
+                  + juce::String (kLockTimeoutMs / 1000) + " s (or " + lockFileFor (userFile).getFileName() + " cannot be made)";
+        rebuildAllList();
+        return false;
+    }
+
+    // What the file holds now: other instances and programs may have changed it.
+    auto file = readUserFile();
+    const auto kind = file.kind;
+    const auto why = file.why;
+    takeFromFile (std::move (file));
+    const auto asRead = userPresets;
+
+    if (! change (userPresets))
+    {
+        rebuildAllList();
+        return false;
+    }
+
+    auto fail = [this, &asRead] (const juce::String& reason) {
+        failure = reason;
+        userPresets = asRead;
+        rebuildAllList();
+        return false;
+    };
+
+    if (kind == UserFile::Kind::unreadable || kind == UserFile::Kind::newer)
+    {
+        UserFile described;
+        described.kind = kind;
+        described.why = why;
+        if (auto kept = keepAside (described); kept.failed())
+            return fail (kept.getErrorMessage());
+        noteUserFile (described, true);
+    }
+
+    if (auto written = BwkFiles::replaceFileContents (userFile, presetsArrayToJson (userPresets, "\r\n", unlistedEntries)); written.failed())
+        return fail (written.getErrorMessage());
+
+    rebuildAllList();
+    return true;
+}
+
 juce::String PresetManager::saveAsUser (const juce::String& name)
 {
-    const auto trimmed = name.trim();
+    failure.clear();
+    const auto trimmed = cleanName (name);
     if (trimmed.isEmpty())
         return {};
 
     Preset preset;
-    preset.isSystem = false;
-    preset.id = generateId();
     preset.name = trimmed;
     preset.payload = processor.capturePresetState();
 
-    rereadUserFile();
-    userPresets.push_back (preset);
-    writeUserPresetsToDisk();
-    rebuildAllList();
-    return preset.id;
+    const bool saved = changeUserFile ([this, &preset] (std::vector<Preset>& list) {
+        preset.id = newId();
+        list.push_back (preset);
+        return true;
+    });
+    return saved ? preset.id : juce::String();
 }
 
 bool PresetManager::overwriteUser (const juce::String& idToFind, const juce::String& name)
 {
+    failure.clear();
     // Copied: the caller may pass a reference into the list the re-read replaces.
     const auto id = idToFind;
-    const auto trimmed = name.trim();
+    const auto trimmed = cleanName (name);
     if (id.isEmpty() || trimmed.isEmpty())
         return false;
 
-    rereadUserFile();
-    for (auto& preset : userPresets)
-    {
-        if (preset.id == id)
+    const auto document = processor.capturePresetState();
+    return changeUserFile ([&] (std::vector<Preset>& list) {
+        for (auto& preset : list)
         {
-            preset.name = trimmed;
-            preset.payload = processor.capturePresetState();
-            writeUserPresetsToDisk();
-            rebuildAllList();
-            return true;
+            if (preset.id == id)
+            {
+                preset.name = trimmed;
+                preset.payload = document;
+                return true;
+            }
         }
-    }
-
-    rebuildAllList();
-    return false;
+        return false;
+    });
 }
 
 bool PresetManager::deleteUser (const juce::String& idToRemove)
 {
-    // Copied: the caller may pass a reference into the list the re-read replaces.
+    failure.clear();
     const auto id = idToRemove;
     if (id.isEmpty())
         return false;
 
-    rereadUserFile();
-    const auto before = userPresets.size();
-    std::erase_if (userPresets, [&id] (const Preset& p) { return p.id == id; });
-    if (userPresets.size() != before)
-        writeUserPresetsToDisk();
-
-    rebuildAllList();
-    return userPresets.size() != before;
+    return changeUserFile ([&id] (std::vector<Preset>& list) {
+        return std::erase_if (list, [&id] (const Preset& p) { return p.id == id; }) > 0;
+    });
 }
 
-void PresetManager::rereadUserFile()
+bool PresetManager::writeUserPresetsToDisk()
 {
-    // After a failed write this list holds changes the file lacks; it stays the
-    // reference until a write succeeds.
-    if (userListAheadOfFile)
-        return;
-
-    const auto known = userPresets;
-    userPresets.clear();
-    loadUserFromDisk();
-
-    // An entry without an id in the file gets a new id on every read; it keeps the
-    // one this list gave it, so the id the editor holds still finds it.
-    std::vector<bool> taken (known.size(), false);
-    for (auto& preset : userPresets)
-    {
-        if (preset.payload["id"].toString().isNotEmpty())
-            continue;
-
-        for (size_t i = 0; i < known.size(); ++i)
-        {
-            if (! taken[i] && known[i].name == preset.name && known[i].payload["id"].toString().isEmpty())
-            {
-                preset.id = known[i].id;
-                taken[i] = true;
-                break;
-            }
-        }
-    }
-}
-
-bool PresetManager::keepUnreadableUserFile() const
-{
-    if (! userFileUnreadable || ! userFile.existsAsFile())
+    const auto mine = userPresets;
+    return changeUserFile ([&mine] (std::vector<Preset>& list) {
+        list = mine;
         return true;
-
-    const auto kept = userFile.getSiblingFile ("UserPresets-unreadable.json").getNonexistentSibling (false);
-    if (! userFile.copyFileTo (kept))
-        return false;
-
-    userFileUnreadable = false;
-    return true;
+    });
 }
 
-bool PresetManager::writeUserPresetsToDisk() const
-{
-    if (! keepUnreadableUserFile())
-    {
-        userListAheadOfFile = true;
-        return false;
-    }
-
-    // "\r\n" line ends whatever the platform.
-    const bool written = BwkFiles::replaceFileContents (userFile, presetsArrayToJson (userPresets, "\r\n"));
-    userListAheadOfFile = ! written;
-    return written;
-}
-
-juce::String PresetManager::presetsArrayToJson (const std::vector<Preset>& list, const char* lineEnd)
+juce::String PresetManager::presetsArrayToJson (const std::vector<Preset>& list, const char* lineEnd, const juce::Array<juce::var>& unlisted)
 {
     juce::Array<juce::var> entries;
     for (const auto& preset : list)
@@ -283,6 +450,7 @@ juce::String PresetManager::presetsArrayToJson (const std::vector<Preset>& list,
 
         entries.add (juce::var (entry));
     }
+    entries.addArray (unlisted);
 
     auto* root = new juce::DynamicObject();
     root->setProperty ("presets", entries);
@@ -291,5 +459,5 @@ juce::String PresetManager::presetsArrayToJson (const std::vector<Preset>& list,
     juce::MemoryOutputStream out;
     out.setNewLineString (lineEnd);
     juce::JSON::writeToStream (out, juce::var (root), false, 15);
-    return out.toUTF8();
+    return withValidEscapes (out.toUTF8());
 }

@@ -2,12 +2,19 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <vector>
 
 class BrindlewickAudioProcessor;
 
 // The preset library: the read-only system presets embedded in the plug-in,
 // followed by the user's presets from "UserPresets.json". Message thread only.
+//
+// The user file is shared by every instance and every command-line run, so each
+// change takes a lock on "UserPresets.json.lock" beside it, reads the file again,
+// applies just its own change and writes the result as every file is written
+// (AtomicFile.h). A change that cannot be written is not made: the list then
+// shows what the file holds, and lastFailure() says why.
 class PresetManager
 {
 public:
@@ -23,6 +30,14 @@ public:
     static constexpr const char* systemResourceName = "SystemPresets_json";
     static constexpr const char* userFileName = "UserPresets.json";
 
+    // Where a user file this version cannot use is kept, beside it, before the
+    // first change replaces it: one it cannot read, and one a newer version wrote.
+    static constexpr const char* unreadableFileName = "UserPresets-unreadable.json";
+    static constexpr const char* newerFileName = "UserPresets-newer.json";
+
+    // How long a change waits for another program holding the user file's lock.
+    static constexpr int kLockTimeoutMs = 5000;
+
     // Reads both libraries. `userFolder` replaces the user's application-data
     // folder "Vantorel Audio"/"Brindlewick" (tests and tools); empty means that folder.
     explicit PresetManager (BrindlewickAudioProcessor& processor, const juce::File& userFolder = {});
@@ -37,25 +52,29 @@ public:
     bool applyByIndex (int index);
     bool applyById (const juce::String& id);
 
-    // The user file may be shared by several instances (and edited by hand), so
-    // each of the three changes below re-reads it, applies just its own change,
-    // writes the result through a temporary file and keeps it as this list.
-
     // Saves the current state as a new user preset; returns its id, or an empty
-    // string when the trimmed name is empty (nothing is saved then).
+    // string when nothing was saved (an empty name, or the file could not be written).
     juce::String saveAsUser (const juce::String& name);
 
     // Replaces the name and document of the first user preset with this id; false
-    // when the file no longer has one.
+    // when the file no longer has one or cannot be written.
     bool overwriteUser (const juce::String& id, const juce::String& name);
 
-    // Removes every user preset with this id; false when there was none.
+    // Removes every user preset with this id; false when there was none or the
+    // file cannot be written.
     bool deleteUser (const juce::String& id);
 
-    // Replaces the user file with the current user list, through a temporary file
-    // beside it, so a failed write leaves the previous file as it was. Returns
-    // false on failure; nothing is reported to the host.
-    bool writeUserPresetsToDisk() const;
+    // Replaces the user file with the current user list, under the lock. Returns
+    // false on failure (lastFailure() says why).
+    bool writeUserPresetsToDisk();
+
+    // Why the last change of the user file failed, in words for the user; empty
+    // after a change that succeeded or changed nothing.
+    const juce::String& lastFailure() const noexcept { return failure; }
+
+    // A plain-words notice about the user file (it cannot be read, or a newer
+    // version wrote it, and where it is kept), given once: empty afterwards.
+    juce::String takeUserFileNotice();
 
     // Where this library keeps the user's presets.
     juce::File userPresetsFile() const { return userFile; }
@@ -70,11 +89,17 @@ public:
 
     // The file text for a list: {"presets": [ {"id", "name", "description", then the
     // payload's other keys in order}, ... ]}, in the framework's multi-line JSON
-    // with the given line ends.
-    static juce::String presetsArrayToJson (const std::vector<Preset>& list, const char* lineEnd = "\r\n");
+    // with the given line ends. Entries this version does not list (`unlisted`)
+    // follow, as they were read.
+    static juce::String presetsArrayToJson (const std::vector<Preset>& list, const char* lineEnd = "\r\n",
+                                            const juce::Array<juce::var>& unlisted = {});
 
     // Eight lower-case hex digits from the shared system random generator.
     static juce::String generateId();
+
+    // New ids come from a generator of this library's own, never equal to an id
+    // the lists hold; seeding it makes them repeat for the same files.
+    void seedIds (juce::int64 seed) { idRandom.setSeed (seed); }
 
     std::vector<Preset> systemPresets;
     std::vector<Preset> userPresets;
@@ -82,19 +107,37 @@ public:
     int systemCount = 0;
 
 private:
-    static std::vector<Preset> entriesFrom (const juce::String& text, bool isSystem);
+    // What the user file holds, as far as this version can tell.
+    struct UserFile
+    {
+        enum class Kind
+        {
+            missing,
+            readable,
+            newer, // readable, but written by a newer version
+            unreadable
+        };
+        Kind kind = Kind::missing;
+        juce::String why; // for unreadable files
+        std::vector<Preset> presets;
+        juce::Array<juce::var> unlisted; // entries kept but not listed
+    };
 
-    // The user list from the file as it is now, unless the last write failed.
-    void rereadUserFile();
-    bool keepUnreadableUserFile() const;
+    UserFile readUserFile() const;
+    void takeFromFile (UserFile file);
+    void noteUserFile (const UserFile& file, bool keptAside);
+    juce::String newId();
+
+    // Locks, re-reads, applies `change` to the list and writes it. The change says
+    // whether there is anything to write.
+    bool changeUserFile (const std::function<bool (std::vector<Preset>&)>& change);
+    juce::Result keepAside (const UserFile& file) const;
 
     BrindlewickAudioProcessor& processor;
     juce::File userFile;
-
-    // The user file existed but could not be read as a preset file; it is kept
-    // under another name before the first write replaces it.
-    mutable bool userFileUnreadable = false;
-
-    // The last write failed: this list holds changes the file does not.
-    mutable bool userListAheadOfFile = false;
+    juce::Array<juce::var> unlistedEntries;
+    juce::String failure;
+    juce::String notice;
+    juce::String noticeGiven;
+    juce::Random idRandom;
 };

@@ -1,5 +1,7 @@
 #include "processor/PluginProcessor.h"
 
+#include "presets/InputLimits.h"
+
 #include "processor/PresetDocument.h"
 #include "processor/StateReader.h"
 #include "processor/VarConversions.h"
@@ -145,7 +147,9 @@ BwkMarkers::MarkerCollection readMarkers (const juce::XmlElement* markersXml)
                 if (const auto entry = BwkStateReader::readAction (attributesOf (*m), format))
                     marker.actions.push_back (*entry);
 
-            BwkStateReader::finishMarkerActions (marker.actions, true);
+            // Later Degree actions stay Degree actions: they play as they did
+            // when the state was saved.
+            BwkStateReader::finishMarkerActions (marker.actions);
         }
     }
 
@@ -154,17 +158,30 @@ BwkMarkers::MarkerCollection readMarkers (const juce::XmlElement* markersXml)
     return result;
 }
 
-// A parameter whose saved value is not a finite number is left out, so it takes
-// its default like a parameter the state does not mention.
-void dropNonFiniteParameterValues (juce::XmlElement& xml)
+// The parameter tree to restore: one "PARAM" per parameter the state names and
+// this version has, its value limited to the parameter's range as the parameter
+// itself would hold it. Nothing else of the document goes into the tree, so
+// nothing unknown (or out of range) is ever saved back. A value that is not a
+// finite number is left out: that parameter keeps its value, as if not mentioned.
+juce::ValueTree knownParameters (const juce::XmlElement& xml, juce::AudioProcessorValueTreeState& parameters)
 {
-    for (auto* param = xml.getFirstChildElement(); param != nullptr;)
+    juce::ValueTree tree (parameters.state.getType());
+    for (auto* e : xml.getChildWithTagNameIterator ("PARAM"))
     {
-        auto* next = param->getNextElement();
-        if (param->hasTagName ("PARAM") && param->hasAttribute ("value") && ! std::isfinite (param->getStringAttribute ("value").getDoubleValue()))
-            xml.removeChildElement (param, true);
-        param = next;
+        const auto id = e->getStringAttribute ("id");
+        auto* parameter = parameters.getParameter (id);
+        if (parameter == nullptr || ! e->hasAttribute ("value") || tree.getChildWithProperty ("id", id).isValid())
+            continue;
+
+        const auto value = e->getDoubleAttribute ("value");
+        if (! std::isfinite (value))
+            continue;
+
+        const auto& range = parameter->getNormalisableRange();
+        const auto limited = range.convertFrom0to1 (range.convertTo0to1 (range.snapToLegalValue ((float) juce::jlimit (-1.0e30, 1.0e30, value))));
+        tree.appendChild (juce::ValueTree ("PARAM", { { "id", id }, { "value", limited } }), nullptr);
     }
+    return tree;
 }
 } // namespace
 
@@ -180,7 +197,8 @@ void BrindlewickAudioProcessor::getStateInformation (juce::MemoryBlock& destData
     if (xml == nullptr)
         return;
 
-    // A tree restored from an earlier state carries these along; they are written anew.
+    // A tree restored from an earlier state holds parameters only; these are
+    // written anew (removed all the same, should anything have put them there).
     xml->deleteAllChildElementsWithTagName ("Scenes");
     xml->deleteAllChildElementsWithTagName ("Markers");
 
@@ -213,15 +231,16 @@ void BrindlewickAudioProcessor::setStateInformation (const void* data, int sizeI
     if (isStandaloneWrapper())
         return;
 
-    // Data that is not our state (another plug-in's, or no XML at all) changes nothing.
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    // Data that is not our state (another plug-in's, no XML at all, or more or
+    // deeper than any state of ours) changes nothing.
+    if (sizeInBytes <= 0)
+        return;
+    const auto xml = BwkLimits::xmlFromStateBlob (data, (size_t) sizeInBytes);
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
         return;
 
     // Nothing of the editor's history applies to the state the host brings back.
     undoHistory.noteHostRestore();
-
-    dropNonFiniteParameterValues (*xml);
 
     // The live grid starts empty (the Step row too) and takes the rows present.
     GridCells cells {};
@@ -255,7 +274,7 @@ void BrindlewickAudioProcessor::setStateInformation (const void* data, int sizeI
 
     // Restores every parameter, the selected scene's settings among them, and
     // notifies the listeners.
-    parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    parameters.replaceState (knownParameters (*xml, parameters));
 
     // States from before the per-scene chord row kept it only as a parameter.
     const int chordRow = juce::jlimit (0, 8, intValue (ARP_CHORD_ROW_TYPE_ID));

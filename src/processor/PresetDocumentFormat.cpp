@@ -202,7 +202,7 @@ BwkMarkers::MarkerCollection markersFromVar (const juce::var& list)
                         if (const auto entry = BwkStateReader::readAction (fieldsOf (action), BwkStateReader::documentActionFormat()))
                             marker.actions.push_back (*entry);
 
-            BwkStateReader::finishMarkerActions (marker.actions, false);
+            BwkStateReader::finishMarkerActions (marker.actions);
         }
     }
 

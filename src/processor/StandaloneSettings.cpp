@@ -18,12 +18,12 @@ juce::PropertiesFile::Options StandaloneSettings::defaultOptions()
 }
 
 StandaloneSettings::StandaloneSettings (const juce::PropertiesFile::Options& options)
-    : properties (std::make_unique<juce::PropertiesFile> (options))
+    : properties (std::make_unique<BwkFiles::SafePropertiesFile> (options.getDefaultFile()))
 {
 }
 
 StandaloneSettings::StandaloneSettings (const juce::File& file)
-    : properties (std::make_unique<juce::PropertiesFile> (file, defaultOptions()))
+    : properties (std::make_unique<BwkFiles::SafePropertiesFile> (file))
 {
 }
 
@@ -40,11 +40,11 @@ double StandaloneSettings::internalBpm() const
 void StandaloneSettings::setThemeIndex (int index)
 {
     properties->setValue (themeIndexKey, index);
-    properties->saveIfNeeded();
+    properties->saveNow();
 }
 
 void StandaloneSettings::setInternalBpm (double bpm)
 {
     properties->setValue (internalBpmKey, bpm);
-    properties->saveIfNeeded();
+    properties->saveNow();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presets/SettingsFile.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <memory>
@@ -27,8 +29,9 @@ public:
     void setThemeIndex (int index); // written and saved at once
     void setInternalBpm (double bpm);
 
-    juce::File getFile() const { return properties->getFile(); }
+    juce::File getFile() const { return properties->location(); }
 
 private:
-    std::unique_ptr<juce::PropertiesFile> properties;
+    // Read within the input limits, written whole or not at all.
+    std::unique_ptr<BwkFiles::SafePropertiesFile> properties;
 };

@@ -66,7 +66,7 @@ const ActionFormat& documentActionFormat()
     return format;
 }
 
-void finishMarkerActions (std::vector<ActionEntry>& actions, bool foldDegreeActions)
+void finishMarkerActions (std::vector<ActionEntry>& actions)
 {
     if (actions.empty())
         actions.push_back (ActionEntry {});
@@ -80,14 +80,7 @@ void finishMarkerActions (std::vector<ActionEntry>& actions, bool foldDegreeActi
     {
         auto& entry = actions[i];
         if (entry.action == (int32_t) ActionKind::scene)
-        {
             entry.action = (int32_t) ActionKind::param;
-        }
-        else if (foldDegreeActions && entry.action == (int32_t) ActionKind::degree)
-        {
-            first.transposeAmount = std::clamp (first.transposeAmount + entry.transposeAmount, 0, 6);
-            entry.action = (int32_t) ActionKind::param;
-        }
     }
 }
 } // namespace BwkStateReader

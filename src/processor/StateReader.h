@@ -59,10 +59,10 @@ const ActionFormat& stateActionFormat();
 const ActionFormat& documentActionFormat();
 
 // A marker's actions once read: a marker without any gets the default action; the
-// first becomes a Scene action, later Scene actions become Param actions and,
-// with foldDegreeActions (host state), later Degree actions add their amount to
-// the first action's (limited to 0..6) and become Param actions.
-void finishMarkerActions (std::vector<BwkMarkers::ActionEntry>& actions, bool foldDegreeActions);
+// first becomes a Scene action and later Scene actions become Param actions.
+// Later Degree actions keep their kind in both formats, so that a marker plays
+// the same after a save and a reopen.
+void finishMarkerActions (std::vector<BwkMarkers::ActionEntry>& actions);
 
 inline constexpr int kMaxActionsPerMarker = 6;
 } // namespace BwkStateReader

@@ -22,7 +22,8 @@ inline int toInt (const juce::var& v) noexcept
     if (v.isDouble())
     {
         const auto d = (double) v;
-        if (std::isnan (d))
+        // Not a finite number: read as an absent value is.
+        if (! std::isfinite (d))
             return 0;
         constexpr double lo = (double) std::numeric_limits<int>::min();
         constexpr double hi = (double) std::numeric_limits<int>::max();

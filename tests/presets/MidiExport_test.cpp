@@ -282,7 +282,10 @@ TEST_F (MidiExportTest, WritingReplacesThePreviousFileOrReportsFailure)
     ASSERT_TRUE (file.loadFileAsData (written));
     EXPECT_EQ (written, BwkMidiExport::toBytes (midi));
 
-    EXPECT_FALSE (BwkMidiExport::writeMidiFile (midi, folder.getChildFile ("no/such/folder/x.mid")));
-    EXPECT_FALSE (BwkMidiExport::writeMidiFile (midi, juce::File ("/proc/brindlewick.mid")));
+    // A missing folder is made, as for every file; a folder that cannot hold files fails.
+    EXPECT_TRUE (BwkMidiExport::writeMidiFile (midi, folder.getChildFile ("no/such/folder/x.mid")));
+    const auto failed = BwkMidiExport::writeMidiFile (midi, juce::File ("/proc/brindlewick.mid"));
+    EXPECT_TRUE (failed.failed());
+    EXPECT_TRUE (failed.getErrorMessage().startsWith ("cannot write /proc/brindlewick.mid: "));
 }
 } // namespace

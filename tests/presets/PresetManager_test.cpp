@@ -147,7 +147,7 @@ TEST_F (PresetManagerTest, TheUserFileHasCrLfLineEndsAndNoByteOrderMark)
         }
     }
     EXPECT_GT (crlf, 100);
-    EXPECT_FALSE (BwkFiles::temporarySiblingFor (userFile()).exists());
+    EXPECT_EQ (folder.dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*.tmp"), 0);
 }
 
 TEST_F (PresetManagerTest, OverwritingReplacesNameAndDocumentButKeepsTheId)
@@ -311,44 +311,63 @@ TEST_F (PresetManagerTest, InvalidIndexesAndIdsChangeNothing)
     EXPECT_EQ (juce::JSON::toString (p->capturePresetState()), before);
 }
 
-TEST_F (PresetManagerTest, AFailedWriteLeavesThePreviousFileIntact)
+// A change that cannot be written is not made: the caller hears why, the file
+// keeps every byte, and the list shows what the file holds.
+TEST_F (PresetManagerTest, AFailedWriteLeavesThePreviousFileIntactAndSaysSo)
 {
     writeUserFile (R"({"presets": [{"id": "aaaaaaaa", "name": "Precious"}]})");
     const auto before = userFile().loadFileAsString();
-
-    // Something in the way of the temporary file: the write cannot even start.
-    const auto blocker = BwkFiles::temporarySiblingFor (userFile());
-    ASSERT_TRUE (blocker.createDirectory());
-    ASSERT_TRUE (blocker.getChildFile ("keep").replaceWithText ("x"));
-
     auto p = make();
-    const auto id = p->presets.saveAsUser ("New");
-    EXPECT_FALSE (id.isEmpty()); // silent towards the caller
-    EXPECT_EQ (countUser (p->presets), 2); // the list in memory has the change
-    EXPECT_FALSE (p->presets.writeUserPresetsToDisk());
-    EXPECT_EQ (userFile().loadFileAsString(), before);
 
-    EXPECT_TRUE (p->presets.deleteUser ("aaaaaaaa"));
-    EXPECT_EQ (userFile().loadFileAsString(), before);
-    EXPECT_TRUE (blocker.getChildFile ("keep").existsAsFile());
+    {
+        const BwkFiles::ScopedWriteFaults diskFull ({ 100, false });
+        EXPECT_TRUE (p->presets.saveAsUser ("New").isEmpty());
+        EXPECT_TRUE (p->presets.lastFailure().contains ("No space left on device")) << p->presets.lastFailure();
+        EXPECT_EQ (countUser (p->presets), 1);
 
-    // Once the way is clear the next write goes through.
-    ASSERT_TRUE (blocker.deleteRecursively());
-    EXPECT_TRUE (p->presets.writeUserPresetsToDisk());
-    EXPECT_TRUE (userFile().loadFileAsString().contains ("\"New\""));
+        EXPECT_FALSE (p->presets.deleteUser ("aaaaaaaa"));
+        EXPECT_FALSE (p->presets.lastFailure().isEmpty());
+        EXPECT_FALSE (p->presets.overwriteUser ("aaaaaaaa", "Renamed"));
+        EXPECT_EQ (p->presets.userPresets[0].name, "Precious");
+    }
+    EXPECT_EQ (userFile().loadFileAsString(), before);
+    EXPECT_EQ (folder.dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "UserPresets.json*.tmp"), 0);
+
+    // Once there is room the same save goes through.
+    EXPECT_FALSE (p->presets.saveAsUser ("New").isEmpty());
+    EXPECT_TRUE (p->presets.lastFailure().isEmpty());
+    EXPECT_EQ (countUser (make()->presets), 2);
 }
 
-TEST_F (PresetManagerTest, AStaleTemporaryFileIsReplacedNotAppendedTo)
+// Writers once used the fixed name "UserPresets.json.tmp": a link planted there
+// is never written through.
+TEST_F (PresetManagerTest, ALinkAtTheOldTemporaryNameIsNotFollowed)
 {
-    const auto temp = BwkFiles::temporarySiblingFor (userFile());
-    ASSERT_TRUE (temp.replaceWithText (juce::String::repeatedString ("garbage ", 20000)));
+    const auto victim = folder.dir.getChildFile ("victim.txt");
+    ASSERT_TRUE (victim.replaceWithText ("mine"));
+    ASSERT_TRUE (victim.createSymbolicLink (folder.dir.getChildFile ("UserPresets.json.tmp"), true));
 
     auto p = make();
     ASSERT_FALSE (p->presets.saveAsUser ("Clean").isEmpty());
-    EXPECT_FALSE (temp.exists());
+    EXPECT_EQ (victim.loadFileAsString(), "mine");
     auto other = make();
     ASSERT_EQ (countUser (other->presets), 1);
     EXPECT_EQ (other->presets.userPresets[0].name, "Clean");
+}
+
+// A user file that is a link (into a synced folder, say) stays one.
+TEST_F (PresetManagerTest, AUserFileThatIsALinkStaysALink)
+{
+    const auto synced = folder.dir.getChildFile ("synced");
+    ASSERT_TRUE (synced.createDirectory());
+    const auto real = synced.getChildFile ("presets.json");
+    ASSERT_TRUE (real.replaceWithText (R"({"presets": [{"id": "aaaaaaaa", "name": "Old"}]})"));
+    ASSERT_TRUE (real.createSymbolicLink (userFile(), true));
+
+    auto p = make();
+    ASSERT_FALSE (p->presets.saveAsUser ("Synced").isEmpty());
+    EXPECT_TRUE (userFile().isSymbolicLink());
+    EXPECT_EQ (juce::JSON::parse (real.loadFileAsString())["presets"].size(), 2);
 }
 
 TEST_F (PresetManagerTest, AFolderWhereTheFileShouldBeIsLeftAlone)
@@ -357,7 +376,8 @@ TEST_F (PresetManagerTest, AFolderWhereTheFileShouldBeIsLeftAlone)
     ASSERT_TRUE (userFile().getChildFile ("inside").replaceWithText ("x"));
 
     auto p = make();
-    EXPECT_FALSE (p->presets.saveAsUser ("Nowhere").isEmpty());
+    EXPECT_TRUE (p->presets.saveAsUser ("Nowhere").isEmpty());
+    EXPECT_TRUE (p->presets.lastFailure().contains ("folder"));
     EXPECT_TRUE (userFile().isDirectory());
     EXPECT_TRUE (userFile().getChildFile ("inside").existsAsFile());
 }
@@ -384,6 +404,122 @@ TEST_F (PresetManagerTest, AnUnreadableUserFileIsKeptAsideBeforeItIsReplaced)
     EXPECT_EQ (kept.loadFileAsString(), halfEdited);
     EXPECT_FALSE (folder.dir.getChildFile ("UserPresets-unreadable(2).json").exists()); // kept once
     EXPECT_EQ (juce::JSON::parse (userFile().loadFileAsString())["presets"].size(), 2);
+}
+
+// What cannot be read is said once, in plain words, with where the file goes.
+TEST_F (PresetManagerTest, AnUnreadableUserFileIsReportedOnce)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+        const char* why;
+    };
+    const Case cases[] {
+        { "cut short", "{\"presets\": [ {\"id\": \"aaaaaaaa\", \"name\": \"Mine\", ", "brackets" },
+        { "nested 70,000 deep", juce::String::repeatedString ("[", 70000) + juce::String::repeatedString ("]", 70000), "nested" },
+        { "no list of presets", "{\"something\": 1}", "no list" },
+        { "an object as wide as a file", "{" + juce::String::repeatedString ("\"k\": 1, ", 5000) + "\"z\": 0}", "entries" },
+    };
+
+    for (const auto& c : cases)
+    {
+        writeUserFile (c.text);
+        auto p = make();
+        EXPECT_EQ (countUser (p->presets), 0) << c.name;
+        const auto notice = p->presets.takeUserFileNotice();
+        EXPECT_TRUE (notice.contains ("UserPresets.json could not be read")) << c.name << ": " << notice;
+        EXPECT_TRUE (notice.contains (c.why)) << c.name << ": " << notice;
+        EXPECT_TRUE (notice.contains ("UserPresets-unreadable.json")) << c.name;
+        EXPECT_TRUE (p->presets.takeUserFileNotice().isEmpty()) << c.name; // once
+
+        ASSERT_FALSE (p->presets.saveAsUser ("After").isEmpty()) << c.name;
+        EXPECT_EQ (folder.dir.getChildFile ("UserPresets-unreadable.json").loadFileAsString(), c.text) << c.name;
+        ASSERT_TRUE (folder.dir.getChildFile ("UserPresets-unreadable.json").deleteFile());
+    }
+}
+
+// A file a newer version wrote is listed as far as this one reads it, and kept
+// unchanged before the first change rewrites it.
+TEST_F (PresetManagerTest, ANewerUserFileIsKeptUnchangedBeforeItIsRewritten)
+{
+    const juce::String newer = R"({"version": 2, "folders": ["Live"], "presets": [
+        {"id": "aaaaaaaa", "name": "Mine", "version": 1, "params": {"arpswing": 0.25}},
+        {"id": "bbbbbbbb", "name": "Future", "version": 3, "layers": [1, 2]},
+        {"id": "cccccccc", "kind": "folder"}, 17]})";
+    writeUserFile (newer);
+    const auto asWritten = userFile().loadFileAsString();
+
+    auto p = make();
+    ASSERT_EQ (countUser (p->presets), 2);
+    EXPECT_TRUE (p->presets.takeUserFileNotice().contains ("newer version"));
+
+    ASSERT_FALSE (p->presets.saveAsUser ("Third").isEmpty());
+    EXPECT_EQ (folder.dir.getChildFile ("UserPresets-newer.json").loadFileAsString(), asWritten);
+
+    // Entries this version does not list are written back as they were.
+    const auto written = juce::JSON::parse (userFile().loadFileAsString())["presets"];
+    ASSERT_EQ (written.size(), 5);
+    EXPECT_EQ (written[2]["name"].toString(), "Third");
+    EXPECT_EQ (written[3]["kind"].toString(), "folder");
+    EXPECT_EQ ((int) written[4], 17);
+    EXPECT_EQ (written[1]["layers"].size(), 2);
+}
+
+// What the file says is what a later load does: a number too large to hold
+// (read as absent) stays absent, and no text the writer emits is invalid JSON.
+TEST_F (PresetManagerTest, WrittenFilesAreValidJsonThatLoadsAsRead)
+{
+    writeUserFile (R"({"presets": [{"id": "aaaaaaaa", "name": "Huge", "params": {"arpswing": 1e999, "arpgridlength": 7}}]})");
+    auto p = make();
+    ASSERT_FALSE (p->presets.saveAsUser (juce::String ("Tab\there, bell") + juce::String::charToString (7) + " and \"quotes\"").isEmpty());
+
+    const auto text = userFile().loadFileAsString();
+    EXPECT_FALSE (text.containsIgnoreCase ("inf"));
+    EXPECT_FALSE (text.contains ("null"));
+    // Every escape is one JSON knows.
+    for (int i = text.indexOfChar ('\\'); i >= 0; i = text.indexOfChar (i + 2, '\\'))
+        EXPECT_TRUE (juce::String ("\"\\/bfnrtu").containsChar (text[i + 1])) << text.substring (i, i + 8);
+
+    auto reloaded = make();
+    ASSERT_EQ (countUser (reloaded->presets), 2);
+    EXPECT_EQ (reloaded->presets.userPresets[1].name, "Tab here, bell  and \"quotes\"");
+
+    // "arpswing" is absent after the rewrite, as 1e999 was: the parameter keeps its value.
+    reloaded->parameters.getParameter ("arpswing")->setValueNotifyingHost (0.3f);
+    ASSERT_TRUE (reloaded->presets.applyById ("aaaaaaaa"));
+    EXPECT_NEAR (reloaded->rawValue ("arpswing"), 0.3f, 1.0e-6f);
+    EXPECT_EQ (reloaded->intValue ("arpgridlength"), 7);
+}
+
+// New ids never repeat one in the lists, and a seed makes them repeat from run
+// to run over the same file.
+TEST_F (PresetManagerTest, NewIdsAreUniqueAndFollowTheSeed)
+{
+    juce::StringArray first;
+    for (int run = 0; run < 2; ++run)
+    {
+        test::TempFolder own;
+        auto p = test::makeProcessor (own.dir);
+        p->presets.seedIds (42);
+        juce::StringArray ids;
+        for (int i = 0; i < 3; ++i)
+            ids.add (p->presets.saveAsUser ("P" + juce::String (i)));
+        if (run == 0)
+            first = ids;
+        else
+            EXPECT_EQ (ids, first);
+    }
+
+    // The same seed over a file that already holds those ids gives new ones.
+    auto p = make();
+    p->presets.seedIds (42);
+    const auto a = p->presets.saveAsUser ("A");
+    auto q = make();
+    q->presets.seedIds (42);
+    const auto b = q->presets.saveAsUser ("B");
+    EXPECT_EQ (a, first[0]);
+    EXPECT_NE (a, b);
 }
 
 TEST_F (PresetManagerTest, AFreshProcessorStartsFromDefault)

@@ -415,8 +415,8 @@ TEST_F (HostStateTest, ActionsTakeTheirDefaultsAndLimits)
     first.transposeUnit = 0;
     EXPECT_EQ (actions[0], first);
 
-    // Action 7 reads as Degree: it folds into the first action and becomes a Param action.
-    EXPECT_EQ (actions[1].action, 1);
+    // Action 7 reads as Degree, and a later Degree action stays one.
+    EXPECT_EQ (actions[1].action, 3);
     EXPECT_EQ (actions[1].sceneTarget, 16);
     EXPECT_FALSE (actions[1].sceneContinue);
     EXPECT_EQ (actions[1].paramKind, 12);
@@ -438,10 +438,11 @@ TEST_F (HostStateTest, ActionsAreNormalised)
         std::vector<Action> restored;
     };
     const Case cases[] {
-        { "degree folds into the scene change", { { 0, 3, 2, 4, 1 }, { 3, 0, 6, 2, 2 } }, { { 0, 3, 2, 4, 3 }, { 1, 0, 6, 2, 2 } } },
+        // A later Degree action plays as it did when saved: it stays a Degree action.
+        { "a later degree shift stays one", { { 0, 3, 2, 4, 1 }, { 3, 0, 6, 2, 2 } }, { { 0, 3, 2, 4, 1 }, { 3, 0, 6, 2, 2 } } },
         { "a second scene change becomes a Param", { { 0, 3, 2, 4, 0 }, { 0, 5, 8, 1, 0 } }, { { 0, 3, 2, 4, 0 }, { 1, 5, 8, 1, 0 } } },
         { "the first action becomes a scene change", { { 2, 4, 2, 4, 5 } }, { { 0, 4, 2, 4, 5 } } },
-        { "the summed degree stays within 0..6", { { 0, 1, 2, 4, 5 }, { 3, 0, 2, 4, 4 }, { 3, 0, 2, 4, -20 } }, { { 0, 1, 2, 4, 0 }, { 1, 0, 2, 4, 4 }, { 1, 0, 2, 4, -20 } } },
+        { "several degree shifts each keep their amount", { { 0, 1, 2, 4, 5 }, { 3, 0, 2, 4, 4 }, { 3, 0, 2, 4, -20 } }, { { 0, 1, 2, 4, 5 }, { 3, 0, 2, 4, 4 }, { 3, 0, 2, 4, -20 } } },
         { "transposes stay", { { 0, 0, 2, 4, 0 }, { 2, 0, 2, 4, -7 } }, { { 0, 0, 2, 4, 0 }, { 2, 0, 2, 4, -7 } } },
     };
 

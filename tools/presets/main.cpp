@@ -1,4 +1,5 @@
 #include "presets/SystemPresetList.h"
+#include "presets/AtomicFile.h"
 
 #include <iostream>
 
@@ -30,9 +31,9 @@ int main (int argc, char* argv[])
         return 1;
     }
 
-    if (! file.replaceWithText (text, false, false, "\n"))
+    if (const auto written = BwkFiles::replaceFileContents (file, text); written.failed())
     {
-        std::cerr << "brindlewick-presets: cannot write " << file.getFullPathName() << std::endl;
+        std::cerr << "brindlewick-presets: " << written.getErrorMessage() << std::endl;
         return 3;
     }
     return 0;

@@ -1,5 +1,7 @@
 #include "render/Commands.h"
 
+#include "presets/AtomicFile.h"
+
 #include "processor/ProcessorCommands.h"
 #include "processor/PluginProcessor.h"
 #include "processor/UndoHistory.h"
@@ -122,8 +124,14 @@ Outcome deletePreset (BrindlewickAudioProcessor& p, const juce::String& key, juc
 
     const auto name = preset->name;
     const auto id = preset->id;
-    if (! presets.deleteUser (id) || ! presets.writeUserPresetsToDisk())
-        return { exitBadFile, "cannot write " + presets.userPresetsFile().getFullPathName() };
+    if (! presets.deleteUser (id))
+    {
+        if (presets.lastFailure().isNotEmpty())
+            return { exitBadFile, presets.lastFailure() };
+        // Another program deleted it between the look-up and the change.
+        messages.add ("Preset already gone: " + quoted (name));
+        return {};
+    }
     messages.add ("Preset deleted: " + quoted (name));
     return {};
 }
@@ -131,16 +139,17 @@ Outcome deletePreset (BrindlewickAudioProcessor& p, const juce::String& key, juc
 Outcome savePreset (BrindlewickAudioProcessor& p, const juce::String& name, juce::StringArray& messages)
 {
     auto& presets = p.presets;
-    const auto id = presets.saveAsUser (name);
-    if (id.isEmpty() || ! presets.writeUserPresetsToDisk())
-        return { exitBadFile, "cannot write " + presets.userPresetsFile().getFullPathName() };
+    if (presets.saveAsUser (name).isEmpty())
+        return { exitBadFile, presets.lastFailure().isNotEmpty() ? presets.lastFailure() : "cannot save a preset named " + quoted (name) };
     messages.add ("Preset saved: " + quoted (name));
     return {};
 }
 } // namespace
 
-Outcome checkWritable (const juce::File& file)
+Outcome checkWritable (const juce::File& target)
 {
+    // A link is written through to the file it points to.
+    const auto file = BwkFiles::resolveLinks (target);
     const auto path = file.getFullPathName();
     if (file.isDirectory())
         return { exitBadFile, "cannot write " + path + ": it is a folder" };
@@ -153,9 +162,9 @@ Outcome checkWritable (const juce::File& file)
         return { exitBadFile, "cannot write " + path + ": it is read-only" };
 
     // The file is written beside itself first, then moved into place: try that.
-    const juce::TemporaryFile probe (file);
-    if (! probe.getFile().create())
-        return { exitBadFile, "cannot write " + path + ": the folder is not writable" };
+    BwkFiles::FileReplacement probe (file);
+    if (const auto opened = probe.open(); opened.failed())
+        return { exitBadFile, opened.getErrorMessage() };
     return {};
 }
 

@@ -113,11 +113,11 @@ juce::MidiFile splitTracks (const std::vector<OutputEvent>& events, const std::v
     return fileOf (tracks, endTick);
 }
 
-bool write (const juce::MidiFile& midi, const juce::File& file)
+juce::Result write (const juce::MidiFile& midi, const juce::File& file)
 {
     juce::MemoryOutputStream out;
     if (! midi.writeTo (out, 1))
-        return false;
+        return juce::Result::fail ("cannot write " + file.getFullPathName() + ": the MIDI data could not be made");
     return BwkFiles::replaceFileContents (file, out.getData(), out.getDataSize());
 }
 } // namespace render::midifiles

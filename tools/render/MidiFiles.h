@@ -24,5 +24,5 @@ juce::MidiFile singleTrack (const std::vector<OutputEvent>& events, const std::v
 juce::MidiFile splitTracks (const std::vector<OutputEvent>& events, const std::vector<TempoMark>& tempos, double endPpq);
 
 // Replaces the file whole or not at all; false when it could not be written.
-bool write (const juce::MidiFile& midi, const juce::File& file);
+juce::Result write (const juce::MidiFile& midi, const juce::File& file);
 } // namespace render::midifiles

@@ -209,12 +209,12 @@ juce::Image draw (const std::vector<OutputEvent>& events, double endPpq)
     return image;
 }
 
-bool writePng (const juce::Image& image, const juce::File& file)
+juce::Result writePng (const juce::Image& image, const juce::File& file)
 {
     juce::MemoryOutputStream out;
     juce::PNGImageFormat png;
     if (! png.writeImageToStream (image, out))
-        return false;
+        return juce::Result::fail ("cannot write " + file.getFullPathName() + ": the picture could not be encoded");
     return BwkFiles::replaceFileContents (file, out.getData(), out.getDataSize());
 }
 } // namespace render::pianoroll

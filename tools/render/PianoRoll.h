@@ -15,5 +15,5 @@ namespace render::pianoroll
 juce::Image draw (const std::vector<OutputEvent>& events, double endPpq);
 
 // Writes the picture as PNG, replacing the file whole or not at all.
-bool writePng (const juce::Image& image, const juce::File& file);
+juce::Result writePng (const juce::Image& image, const juce::File& file);
 } // namespace render::pianoroll

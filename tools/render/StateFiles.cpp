@@ -1,6 +1,7 @@
 #include "render/StateFiles.h"
 
 #include "presets/AtomicFile.h"
+#include "presets/InputLimits.h"
 #include "processor/PluginProcessor.h"
 #include "processor/VarConversions.h"
 
@@ -54,10 +55,14 @@ Outcome applyPreset (BrindlewickAudioProcessor& processor, const juce::String& k
         return { exitBadArguments, "--preset: no preset is named '" + key + "' or has that id (see --list-presets)" };
     }
 
+    juce::MemoryBlock data;
+    if (const auto read = BwkLimits::readFile (file, BwkLimits::kMaxDocumentBytes, data); read.failed())
+        return badFile ("cannot read preset file " + file.getFullPathName() + ": " + read.getErrorMessage());
+
     juce::var document;
-    const auto parsed = juce::JSON::parse (file.loadFileAsString(), document);
+    const auto parsed = BwkLimits::parseJson (data.toString(), document);
     if (parsed.failed())
-        return badFile (file.getFullPathName() + " is not valid JSON: " + parsed.getErrorMessage());
+        return badFile (file.getFullPathName() + " is not a preset document: " + parsed.getErrorMessage());
 
     // A document has its settings under these keys; a preset list ("presets") is not one.
     const bool isDocument = BwkVar::isObject (document) && (BwkVar::isObject (document["params"]) || document["scenes"].isArray() || document["markers"].isArray());
@@ -71,12 +76,17 @@ Outcome applyPreset (BrindlewickAudioProcessor& processor, const juce::String& k
 Outcome restoreState (BrindlewickAudioProcessor& processor, const juce::File& file)
 {
     juce::MemoryBlock data;
-    if (! file.existsAsFile() || ! file.loadFileAsData (data) || data.isEmpty())
+    if (! file.existsAsFile())
         return badFile ("cannot read state file " + file.getFullPathName());
+    if (const auto read = BwkLimits::readFile (file, BwkLimits::kMaxDocumentBytes, data); read.failed())
+        return badFile ("cannot read state file " + file.getFullPathName() + ": " + read.getErrorMessage());
 
     // Checked here because the processor quietly ignores data that is not its state.
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
-    if (xml == nullptr || ! xml->hasTagName (processor.parameters.state.getType()))
+    juce::String whyNot;
+    const auto xml = BwkLimits::xmlFromStateBlob (data.getData(), data.getSize(), &whyNot);
+    if (xml == nullptr)
+        return badFile (file.getFullPathName() + " is not a Brindlewick state: " + whyNot);
+    if (! xml->hasTagName (processor.parameters.state.getType()))
         return badFile (file.getFullPathName() + " is not a Brindlewick state");
 
     processor.setStateInformation (data.getData(), (int) data.getSize());
@@ -87,8 +97,10 @@ Outcome saveState (BrindlewickAudioProcessor& processor, const juce::File& file)
 {
     juce::MemoryBlock data;
     processor.getStateInformation (data);
-    if (data.isEmpty() || ! BwkFiles::replaceFileContents (file, data.getData(), data.getSize()))
-        return badFile ("cannot write " + file.getFullPathName());
+    if (data.isEmpty())
+        return badFile ("cannot write " + file.getFullPathName() + ": there is no state to save");
+    if (const auto written = BwkFiles::replaceFileContents (file, data.getData(), data.getSize()); written.failed())
+        return badFile (written.getErrorMessage());
     return {};
 }
 } // namespace render

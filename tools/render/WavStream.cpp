@@ -2,17 +2,41 @@
 
 namespace render
 {
+namespace
+{
+// The writer owns the stream it is given and deletes it; this one only passes
+// the bytes on to the replacement, which owns the file.
+class ForwardingStream : public juce::OutputStream
+{
+public:
+    explicit ForwardingStream (juce::OutputStream& target) : out (target) {}
+    void flush() override { out.flush(); }
+    bool setPosition (juce::int64 position) override { return out.setPosition (position); }
+    juce::int64 getPosition() override { return out.getPosition(); }
+    bool write (const void* data, size_t size) override { return out.write (data, size); }
+
+private:
+    juce::OutputStream& out;
+};
+} // namespace
+
 bool WavStream::open (const juce::File& target, double sampleRate)
 {
-    temp = std::make_unique<juce::TemporaryFile> (target);
-    auto stream = temp->getFile().createOutputStream();
-    if (stream == nullptr)
+    replacement = std::make_unique<BwkFiles::FileReplacement> (target);
+    if (auto opened = replacement->open(); opened.failed())
+    {
+        error = opened.getErrorMessage();
         return false;
+    }
 
+    auto stream = std::make_unique<ForwardingStream> (replacement->stream());
     juce::WavAudioFormat wav;
     writer.reset (wav.createWriterFor (stream.get(), sampleRate, 2, 24, {}, 0));
     if (writer == nullptr)
+    {
+        error = "cannot write " + target.getFullPathName() + ": no WAV writer for this format";
         return false;
+    }
     stream.release(); // the writer owns it now
     return true;
 }
@@ -25,11 +49,13 @@ bool WavStream::write (const juce::AudioBuffer<float>& block, int numSamples)
     return ! failed;
 }
 
-bool WavStream::finish()
+juce::Result WavStream::finish()
 {
-    if (failed || writer == nullptr || temp == nullptr)
-        return false;
-    writer.reset(); // writes the header and closes the stream
-    return temp->overwriteTargetFileWithTemporary();
+    if (writer == nullptr || replacement == nullptr)
+        return juce::Result::fail (error.isNotEmpty() ? error : juce::String ("the WAV file was not opened"));
+
+    // Writes the header; a failed write anywhere shows in the commit.
+    writer.reset();
+    return replacement->commit();
 }
 } // namespace render

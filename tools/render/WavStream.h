@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presets/AtomicFile.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <memory>
@@ -13,18 +15,21 @@ namespace render
 class WavStream
 {
 public:
-    // False when the temporary file cannot be created.
+    // False when the temporary file cannot be created (error() says why).
     bool open (const juce::File& target, double sampleRate);
 
     // False once a write failed (a full disk); later calls do nothing.
     bool write (const juce::AudioBuffer<float>& block, int numSamples);
 
-    // Completes the file and moves it into place.
-    bool finish();
+    // Completes the file and moves it into place, or says why it could not.
+    juce::Result finish();
+
+    const juce::String& errorMessage() const noexcept { return error; }
 
 private:
-    std::unique_ptr<juce::TemporaryFile> temp;
+    std::unique_ptr<BwkFiles::FileReplacement> replacement;
     std::unique_ptr<juce::AudioFormatWriter> writer;
+    juce::String error;
     bool failed = false;
 };
 } // namespace render

@@ -61,7 +61,7 @@ int renderOutputs (BrindlewickAudioProcessor& processor, const render::RenderOpt
     if (options.wavFile != juce::File())
     {
         if (! wav.open (options.wavFile, options.sampleRate))
-            return failWith (render::exitBadFile, "cannot write " + options.wavFile.getFullPathName());
+            return failWith (render::exitBadFile, wav.errorMessage());
         host.setAudioSink ([&wav] (const juce::AudioBuffer<float>& block, int n) { return wav.write (block, n); });
     }
 
@@ -77,28 +77,37 @@ int renderOutputs (BrindlewickAudioProcessor& processor, const render::RenderOpt
     std::cout << std::flush;
 
     using namespace render;
-    const auto cannotWrite = [] (const juce::File& file) { return failWith (exitBadFile, "cannot write " + file.getFullPathName()); };
+    // Each output is written whole or not at all; the first failure is the answer.
+    const auto written = [] (const juce::Result& result) { return result.wasOk() ? exitOk : failWith (exitBadFile, result.getErrorMessage()); };
 
-    if (options.wavFile != juce::File() && (! played || ! wav.finish()))
-        return cannotWrite (options.wavFile);
+    if (options.wavFile != juce::File())
+    {
+        if (! played)
+            return failWith (exitBadFile, "cannot write " + options.wavFile.getFullPathName() + ": the run did not complete");
+        if (const auto code = written (wav.finish()); code != exitOk)
+            return code;
+    }
 
     const auto& events = host.getEvents();
-    if (options.midiFile != juce::File() && ! midifiles::write (midifiles::singleTrack (events, host.getTempoMarks(), host.endPpq()), options.midiFile))
-        return cannotWrite (options.midiFile);
+    if (options.midiFile != juce::File())
+        if (const auto code = written (midifiles::write (midifiles::singleTrack (events, host.getTempoMarks(), host.endPpq()), options.midiFile)); code != exitOk)
+            return code;
 
-    if (options.midiTracksFile != juce::File() && ! midifiles::write (midifiles::splitTracks (events, host.getTempoMarks(), host.endPpq()), options.midiTracksFile))
-        return cannotWrite (options.midiTracksFile);
+    if (options.midiTracksFile != juce::File())
+        if (const auto code = written (midifiles::write (midifiles::splitTracks (events, host.getTempoMarks(), host.endPpq()), options.midiTracksFile)); code != exitOk)
+            return code;
 
     if (options.exportLoopFile != juce::File())
     {
         const auto& loop = host.getBufferAsPlayed();
         const auto file = BwkMidiExport::bufferToMidiFile (loop ? &*loop : nullptr, host.getBpmAsPlayed());
-        if (! BwkMidiExport::writeMidiFile (file, options.exportLoopFile))
-            return cannotWrite (options.exportLoopFile);
+        if (const auto code = written (BwkMidiExport::writeMidiFile (file, options.exportLoopFile)); code != exitOk)
+            return code;
     }
 
-    if (options.rollFile != juce::File() && ! pianoroll::writePng (pianoroll::draw (events, host.endPpq()), options.rollFile))
-        return cannotWrite (options.rollFile);
+    if (options.rollFile != juce::File())
+        if (const auto code = written (pianoroll::writePng (pianoroll::draw (events, host.endPpq()), options.rollFile)); code != exitOk)
+            return code;
 
     if (options.saveStateFile != juce::File())
         if (const auto outcome = saveState (processor, options.saveStateFile); ! outcome.ok())
@@ -142,8 +151,12 @@ int main (int argc, char* argv[])
     {
         brindlewick.useSeededRandom (*options.seed);
         brindlewick.synth.setRandomSeed (*options.seed);
-        juce::Random::getSystemRandom().setSeed (*options.seed); // new preset ids
+        brindlewick.presets.seedIds (*options.seed); // new preset ids, for the same user file
     }
+
+    // Said once a run, before anything else happens to the file.
+    if (const auto notice = brindlewick.presets.takeUserFileNotice(); notice.isNotEmpty())
+        std::cerr << "brindlewick-render: " << notice << std::endl;
 
     if (options.listPresets)
     {

@@ -9,6 +9,7 @@
 #include "editor/InlineDialog.h"
 #include "editor/MainView.h"
 #include "editor/PluginEditor.h"
+#include "presets/AtomicFile.h"
 #include "processor/PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -163,10 +164,9 @@ bool render (const Variant& v, const juce::File& folder, const juce::File& scrat
 
     const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, scale);
     const auto file = folder.getChildFile (v.name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
+    juce::MemoryOutputStream out;
     juce::PNGImageFormat png;
-    const bool ok = out.openedOk() && png.writeImageToStream (image, out);
+    const bool ok = png.writeImageToStream (image, out) && BwkFiles::replaceFileContents (file, out.getData(), out.getDataSize()).wasOk();
     std::cout << (ok ? "wrote " : "FAILED ") << file.getFullPathName() << "\n";
     processor.releaseResources();
     return ok;
