@@ -85,7 +85,7 @@ juce::File resolveLinks (const juce::File& target)
 class FileReplacement::Stream : public juce::OutputStream
 {
 public:
-    Stream (int descriptor, juce::File path) : fd (descriptor), file (std::move (path)) {}
+    Stream (int descriptor, juce::File path) : file (std::move (path)), fd (descriptor) {}
 
     ~Stream() override { closeFile(); }
 
@@ -190,6 +190,13 @@ juce::OutputStream& FileReplacement::stream()
 juce::File FileReplacement::temporaryFile() const
 {
     return out != nullptr ? out->file : juce::File();
+}
+
+juce::String FileReplacement::writeError() const
+{
+    if (out == nullptr || out->firstError() == 0)
+        return {};
+    return failure (target, describe (out->firstError())).getErrorMessage();
 }
 
 juce::Result FileReplacement::commit()

@@ -37,6 +37,9 @@ public:
 
     juce::File temporaryFile() const;
 
+    // Why a write into the stream failed, as commit() would say; empty while none has.
+    juce::String writeError() const;
+
     FileReplacement (const FileReplacement&) = delete;
     FileReplacement& operator= (const FileReplacement&) = delete;
 

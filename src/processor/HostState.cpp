@@ -178,7 +178,9 @@ juce::ValueTree knownParameters (const juce::XmlElement& xml, juce::AudioProcess
             continue;
 
         const auto& range = parameter->getNormalisableRange();
-        const auto limited = range.convertFrom0to1 (range.convertTo0to1 (range.snapToLegalValue ((float) juce::jlimit (-1.0e30, 1.0e30, value))));
+        // Within the range and on its steps, and otherwise untouched: a round trip
+        // through the normalised value would move a value like 2.0 Hz in its last bits.
+        const auto limited = range.snapToLegalValue ((float) juce::jlimit (-1.0e30, 1.0e30, value));
         tree.appendChild (juce::ValueTree ("PARAM", { { "id", id }, { "value", limited } }), nullptr);
     }
     return tree;

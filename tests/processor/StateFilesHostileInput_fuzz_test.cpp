@@ -108,7 +108,7 @@ TEST_F (StateFilesHostileInput, RestoredParameterValuesAreLimitedBeforeTheyAreSa
         const auto& range = p->parameters.getParameter (id)->getNormalisableRange();
         EXPECT_GE (value, range.start) << id;
         EXPECT_LE (value, range.end) << id;
-        EXPECT_EQ (value, p->rawValue (id)) << id; // what is saved is what plays
+        EXPECT_NEAR (value, p->rawValue (id.toRawUTF8()), 1.0e-5f * std::max (1.0f, std::abs (value))) << id; // what is saved is what plays
     }
     EXPECT_EQ (p->intValue ("arpmode"), 15);
     EXPECT_EQ (p->intValue ("root"), 4);

@@ -49,6 +49,13 @@ bool WavStream::write (const juce::AudioBuffer<float>& block, int numSamples)
     return ! failed;
 }
 
+juce::String WavStream::errorMessage() const
+{
+    if (error.isNotEmpty() || replacement == nullptr)
+        return error;
+    return replacement->writeError();
+}
+
 juce::Result WavStream::finish()
 {
     if (writer == nullptr || replacement == nullptr)

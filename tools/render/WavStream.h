@@ -24,7 +24,8 @@ public:
     // Completes the file and moves it into place, or says why it could not.
     juce::Result finish();
 
-    const juce::String& errorMessage() const noexcept { return error; }
+    // Why opening or a write failed; empty while nothing has.
+    juce::String errorMessage() const;
 
 private:
     std::unique_ptr<BwkFiles::FileReplacement> replacement;

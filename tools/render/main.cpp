@@ -82,8 +82,10 @@ int renderOutputs (BrindlewickAudioProcessor& processor, const render::RenderOpt
 
     if (options.wavFile != juce::File())
     {
+        // A run stops when a block cannot be written; the write says why.
         if (! played)
-            return failWith (exitBadFile, "cannot write " + options.wavFile.getFullPathName() + ": the run did not complete");
+            return failWith (exitBadFile, wav.errorMessage().isNotEmpty() ? wav.errorMessage()
+                                                                         : "cannot write " + options.wavFile.getFullPathName() + ": the run did not complete");
         if (const auto code = written (wav.finish()); code != exitOk)
             return code;
     }
