@@ -5,6 +5,9 @@
 
 #include "presets/MidiExport.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 using test::EditorFixture;
@@ -317,10 +320,23 @@ TEST (MidiDragOut, OutcomesAndTheirMessages)
         EXPECT_EQ (none.helpKey, "action.midi_export_empty");
     }
 
-    const auto failed = writeLoopForDrag (&withNotes, 120.0, folder.getChildFile ("missing/c.mid"));
+    ASSERT_TRUE (folder.getChildFile ("c.mid").createDirectory()); // something in the way
+    const auto failed = writeLoopForDrag (&withNotes, 120.0, folder.getChildFile ("c.mid"));
     EXPECT_FALSE (failed.written);
     EXPECT_EQ (failed.message, "MIDI export: write failed");
     EXPECT_EQ (failed.helpKey, "action.midi_export_failed");
+
+    // The drag file lives in a folder only this user can open, never in the shared
+    // temporary folder where anyone could plant a link by its name.
+    const auto dragFile = midiDragFile();
+    const auto own = dragFile.getParentDirectory();
+    EXPECT_EQ (dragFile.getFileName(), "Brindlewick.mid");
+    EXPECT_NE (own, juce::File::getSpecialLocation (juce::File::tempDirectory));
+    EXPECT_FALSE (own.isSymbolicLink());
+    struct stat info {};
+    ASSERT_EQ (::stat (own.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, 0700u);
+    EXPECT_EQ (info.st_uid, ::getuid());
 
     EXPECT_EQ (MidiDragButton::fontHeightFor (18), 10.0f);
     EXPECT_EQ (MidiDragButton::fontHeightFor (22), 12.0f);

@@ -1,5 +1,6 @@
 // The preset bar: list, cycling, and the save / overwrite / delete dialogs.
 #include "editor/EditorHarness.h"
+#include "presets/AtomicFile.h"
 
 namespace
 {
@@ -212,6 +213,50 @@ TEST_F (PresetBar, CancellingTheConfirmationKeepsThePreset)
     test::click (*dialog()->findButton (0));
     EXPECT_EQ (dialog(), nullptr);
     EXPECT_NE (idOf ("Keep"), 0);
+}
+
+// A save the disk cannot take is not a silent no: a dialog says why, over the
+// save dialog, which keeps the name for another try.
+TEST_F (PresetBar, AFailedSaveSaysWhyAndKeepsTheDialog)
+{
+    const int before = count();
+    InlineDialog* failure = nullptr;
+    {
+        const BwkFiles::ScopedWriteFaults diskFull ({ 0, false });
+        failure = answerSaveDialog ("Lost?", 1);
+    }
+    ASSERT_NE (failure, nullptr);
+    EXPECT_EQ (failure->getTitle(), "Preset not saved");
+    EXPECT_TRUE (failure->getMessage().contains ("No space left on device")) << failure->getMessage();
+    EXPECT_EQ (count(), before);
+
+    test::click (*failure->findButton (0));
+    auto* save = dialog();
+    ASSERT_NE (save, nullptr);
+    EXPECT_EQ (save->findTextEditor ("name")->getText(), "Lost?");
+    test::click (*save->findButton (1));
+    EXPECT_EQ (dialog(), nullptr);
+    EXPECT_EQ (count(), before + 1);
+}
+
+// A user file this version cannot read is explained once, when the window opens.
+TEST_F (PresetBar, AnUnreadableUserFileIsExplainedOnceWhenTheWindowOpens)
+{
+    closeEditor();
+    processor.reset();
+    ASSERT_TRUE (folder.getChildFile ("UserPresets.json").replaceWithText ("{\"presets\": [ {\"name\": "));
+    open();
+    auto* notice = dialog();
+    ASSERT_NE (notice, nullptr);
+    EXPECT_EQ (notice->getTitle(), "User presets");
+    EXPECT_TRUE (notice->getMessage().contains ("UserPresets-unreadable.json")) << notice->getMessage();
+    test::click (*notice->findButton (0));
+    EXPECT_EQ (dialog(), nullptr);
+
+    // Opening the window again says nothing more.
+    closeEditor();
+    editor = std::make_unique<BrindlewickAudioProcessorEditor> (*processor, clock);
+    EXPECT_EQ (dialog(), nullptr);
 }
 
 class StandalonePlay : public EditorFixture
