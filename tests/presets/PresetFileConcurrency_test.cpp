@@ -1,3 +1,4 @@
+#include "presets/InputLimits.h"
 #include "presets/PresetManager.h"
 #include "support/StateTestSupport.h"
 
@@ -57,13 +58,17 @@ TEST (PresetFileConcurrency, EveryAnsweredChangeIsKeptAndNothingElseIsTouched)
     const auto olderBefore = PresetManager::readPresetsArray (file.loadFileAsString());
 
     // A reader polling the file all along must never see it missing or cut short.
+    // It reads through one descriptor, as the library does: the framework's
+    // loadFileAsData compares with the size of whatever file has the name a moment
+    // later, which a rename in between changes.
     std::atomic<bool> running { true };
     std::atomic<int> reads { 0 }, badReads { 0 };
     std::thread reader ([&] {
         while (running)
         {
             juce::MemoryBlock data;
-            if (! file.loadFileAsData (data) || PresetManager::readPresetsArray (data.toString()).size() < 5)
+            if (BwkLimits::readFile (file, BwkLimits::kMaxPresetFileBytes, data).failed()
+                || PresetManager::readPresetsArray (data.toString()).size() < 5)
                 ++badReads;
             ++reads;
         }
