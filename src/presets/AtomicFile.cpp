@@ -145,11 +145,17 @@ FileReplacement::FileReplacement (const juce::File& t) : target (resolveLinks (t
 
 FileReplacement::~FileReplacement()
 {
-    if (out != nullptr && ! committed)
-    {
-        out->closeFile();
-        ::unlink (out->file.getFullPathName().toRawUTF8());
-    }
+    if (! committed)
+        discard();
+}
+
+void FileReplacement::discard()
+{
+    if (out == nullptr)
+        return;
+    out->closeFile();
+    ::unlink (out->file.getFullPathName().toRawUTF8());
+    out.reset();
 }
 
 juce::Result FileReplacement::open()
@@ -205,9 +211,8 @@ juce::Result FileReplacement::commit()
         return failure (target, "it was not opened");
 
     const auto path = out->file.getFullPathName();
-    auto fail = [this, &path] (const juce::String& what) {
-        out->closeFile();
-        ::unlink (path.toRawUTF8());
+    auto fail = [this] (const juce::String& what) {
+        discard();
         return failure (target, what);
     };
 
@@ -228,11 +233,7 @@ juce::Result FileReplacement::commit()
     // rename() replaces the target in one step: readers see the old file or the
     // new one, never a half-written one.
     if (::rename (path.toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
-    {
-        const auto error = errno;
-        ::unlink (path.toRawUTF8());
-        return failure (target, describe (error));
-    }
+        return fail (describe (errno));
     committed = true;
 
     // The rename itself reaches the disk with the folder.

@@ -44,6 +44,9 @@ public:
     FileReplacement& operator= (const FileReplacement&) = delete;
 
 private:
+    // Closes and removes the temporary file.
+    void discard();
+
     class Stream;
     juce::File target;
     std::unique_ptr<Stream> out;

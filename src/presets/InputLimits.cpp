@@ -144,6 +144,15 @@ juce::Result parseJson (const juce::String& text, juce::var& result)
     return parsed;
 }
 
+std::unique_ptr<juce::XmlElement> parseXml (const char* text, size_t size, juce::String* whyNot)
+{
+    auto checked = checkXml (text, size);
+    auto xml = checked.wasOk() ? juce::parseXML (juce::String::fromUTF8 (text, (int) size)) : nullptr;
+    if (xml == nullptr && whyNot != nullptr)
+        *whyNot = checked.failed() ? checked.getErrorMessage() : juce::String ("it is not valid XML");
+    return xml;
+}
+
 std::unique_ptr<juce::XmlElement> xmlFromStateBlob (const void* data, size_t size, juce::String* whyNot)
 {
     auto refuse = [whyNot] (const juce::String& why) -> std::unique_ptr<juce::XmlElement> {
@@ -161,15 +170,7 @@ std::unique_ptr<juce::XmlElement> xmlFromStateBlob (const void* data, size_t siz
         return refuse ("it is not a saved state");
 
     const auto stated = (size_t) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-    const auto length = std::min (size - 8, stated);
-    const auto* text = static_cast<const char*> (data) + 8;
-    if (auto checked = checkXml (text, length); checked.failed())
-        return refuse (checked.getErrorMessage());
-
-    auto xml = juce::parseXML (juce::String::fromUTF8 (text, (int) length));
-    if (xml == nullptr)
-        return refuse ("it is not valid XML");
-    return xml;
+    return parseXml (static_cast<const char*> (data) + 8, std::min (size - 8, stated), whyNot);
 }
 
 juce::Result readFile (const juce::File& file, size_t maxBytes, juce::MemoryBlock& data)

@@ -32,6 +32,9 @@ juce::Result checkXml (const char* text, size_t size);
 // Parses JSON text after the check; on failure `result` is left void.
 juce::Result parseJson (const juce::String& text, juce::var& result);
 
+// Parses XML text after the check; nothing when refused or not XML.
+std::unique_ptr<juce::XmlElement> parseXml (const char* text, size_t size, juce::String* whyNot = nullptr);
+
 // The XML of a state in the framework's blob wrapping, after the size and the
 // check; nothing for data over the limit, not in the wrapping, or refused.
 std::unique_ptr<juce::XmlElement> xmlFromStateBlob (const void* data, size_t size, juce::String* whyNot = nullptr);

@@ -27,12 +27,11 @@ juce::Result loadProperties (const juce::File& file, juce::PropertySet& into)
     if (auto read = BwkLimits::readFile (file, kMaxSettingsBytes, data); read.failed())
         return read;
 
-    const auto* text = static_cast<const char*> (data.getData());
-    if (auto checked = BwkLimits::checkXml (text, data.getSize()); checked.failed())
-        return checked;
-
-    const auto xml = juce::parseXML (juce::String::fromUTF8 (text, (int) data.getSize()));
-    if (xml == nullptr || ! xml->hasTagName ("PROPERTIES"))
+    juce::String whyNot;
+    const auto xml = BwkLimits::parseXml (static_cast<const char*> (data.getData()), data.getSize(), &whyNot);
+    if (xml == nullptr)
+        return juce::Result::fail (whyNot);
+    if (! xml->hasTagName ("PROPERTIES"))
         return juce::Result::fail ("it is not a settings file");
 
     for (auto* e : xml->getChildWithTagNameIterator ("VALUE"))
