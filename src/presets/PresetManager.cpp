@@ -2,7 +2,6 @@
 
 #include "presets/AtomicFile.h"
 #include "presets/InputLimits.h"
-#include "processor/PluginProcessor.h"
 
 #include <BinaryData.h>
 
@@ -69,8 +68,8 @@ juce::File lockFileFor (const juce::File& userFile)
 }
 } // namespace
 
-PresetManager::PresetManager (BrindlewickAudioProcessor& p, const juce::File& userFolder)
-    : processor (p)
+PresetManager::PresetManager (PresetHost& h, const juce::File& userFolder)
+    : host (h)
     , userFile (userFolder == juce::File() ? getUserPresetsFile() : userFolder.getChildFile (userFileName))
 {
     reload();
@@ -114,7 +113,7 @@ void PresetManager::loadUserFromDisk()
 {
     auto file = readUserFile();
     noteUserFile (file, false);
-    takeFromFile (std::move (file));
+    takeFromFile (file);
 }
 
 void PresetManager::rebuildAllList()
@@ -196,7 +195,7 @@ PresetManager::UserFile PresetManager::readUserFile() const
     return file;
 }
 
-void PresetManager::takeFromFile (UserFile file)
+void PresetManager::takeFromFile (UserFile& file)
 {
     // An entry without an id in the file keeps the id this list gave it, so the id
     // the editor holds still finds it.
@@ -274,7 +273,7 @@ bool PresetManager::applyByIndex (int index)
     if (index < 0 || index >= (int) allPresets.size())
         return false;
 
-    processor.applyPresetState (allPresets[(size_t) index].payload);
+    host.applyPresetState (allPresets[(size_t) index].payload);
     return true;
 }
 
@@ -287,17 +286,17 @@ bool PresetManager::applyById (const juce::String& id)
     {
         if (preset.id == id)
         {
-            processor.applyPresetState (preset.payload);
+            host.applyPresetState (preset.payload);
             return true;
         }
     }
     return false;
 }
 
-juce::Result PresetManager::keepAside (const UserFile& file) const
+juce::Result PresetManager::keepAside (UserFile::Kind kind) const
 {
     const auto real = BwkFiles::resolveLinks (userFile);
-    const auto asideName = file.kind == UserFile::Kind::newer ? newerFileName : unreadableFileName;
+    const auto asideName = kind == UserFile::Kind::newer ? newerFileName : unreadableFileName;
     // Only a file is ever moved; a folder in its place is the user's to sort out.
     if (! real.existsAsFile())
         return juce::Result::fail ("cannot write " + real.getFullPathName() + ": it is a folder or not a file");
@@ -333,9 +332,7 @@ bool PresetManager::changeUserFile (const std::function<bool (std::vector<Preset
 
     // What the file holds now: other instances and programs may have changed it.
     auto file = readUserFile();
-    const auto kind = file.kind;
-    const auto why = file.why;
-    takeFromFile (std::move (file));
+    takeFromFile (file);
     const auto asRead = userPresets;
 
     if (! change (userPresets))
@@ -351,14 +348,11 @@ bool PresetManager::changeUserFile (const std::function<bool (std::vector<Preset
         return false;
     };
 
-    if (kind == UserFile::Kind::unreadable || kind == UserFile::Kind::newer)
+    if (file.kind == UserFile::Kind::unreadable || file.kind == UserFile::Kind::newer)
     {
-        UserFile described;
-        described.kind = kind;
-        described.why = why;
-        if (auto kept = keepAside (described); kept.failed())
+        if (auto kept = keepAside (file.kind); kept.failed())
             return fail (kept.getErrorMessage());
-        noteUserFile (described, true);
+        noteUserFile (file, true);
     }
 
     if (auto written = BwkFiles::replaceFileContents (userFile, presetsArrayToJson (userPresets, "\r\n", unlistedEntries)); written.failed())
@@ -377,7 +371,7 @@ juce::String PresetManager::saveAsUser (const juce::String& name)
 
     Preset preset;
     preset.name = trimmed;
-    preset.payload = processor.capturePresetState();
+    preset.payload = host.capturePresetState();
 
     const bool saved = changeUserFile ([this, &preset] (std::vector<Preset>& list) {
         preset.id = newId();
@@ -396,7 +390,7 @@ bool PresetManager::overwriteUser (const juce::String& idToFind, const juce::Str
     if (id.isEmpty() || trimmed.isEmpty())
         return false;
 
-    const auto document = processor.capturePresetState();
+    const auto document = host.capturePresetState();
     return changeUserFile ([&] (std::vector<Preset>& list) {
         for (auto& preset : list)
         {

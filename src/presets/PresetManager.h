@@ -1,11 +1,11 @@
 #pragma once
 
+#include "presets/PresetHost.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
 #include <vector>
-
-class BrindlewickAudioProcessor;
 
 // The preset library: the read-only system presets embedded in the plug-in,
 // followed by the user's presets from "UserPresets.json". Message thread only.
@@ -40,14 +40,14 @@ public:
 
     // Reads both libraries. `userFolder` replaces the user's application-data
     // folder "Vantorel Audio"/"Brindlewick" (tests and tools); empty means that folder.
-    explicit PresetManager (BrindlewickAudioProcessor& processor, const juce::File& userFolder = {});
+    explicit PresetManager (PresetHost& host, const juce::File& userFolder = {});
 
     void reload();
     void loadSystemFromBinaryData();
     void loadUserFromDisk();
     void rebuildAllList();
 
-    // Applies a preset through the processor. False, with nothing changed, for an
+    // Applies a preset through the host. False, with nothing changed, for an
     // index out of range or an id that no preset has; system presets win id ties.
     bool applyByIndex (int index);
     bool applyById (const juce::String& id);
@@ -124,16 +124,17 @@ private:
     };
 
     UserFile readUserFile() const;
-    void takeFromFile (UserFile file);
+    // Makes the file's entries this list (moved out of `file`; its kind stays).
+    void takeFromFile (UserFile& file);
     void noteUserFile (const UserFile& file, bool keptAside);
     juce::String newId();
 
     // Locks, re-reads, applies `change` to the list and writes it. The change says
     // whether there is anything to write.
     bool changeUserFile (const std::function<bool (std::vector<Preset>&)>& change);
-    juce::Result keepAside (const UserFile& file) const;
+    juce::Result keepAside (UserFile::Kind kind) const;
 
-    BrindlewickAudioProcessor& processor;
+    PresetHost& host;
     juce::File userFile;
     juce::Array<juce::var> unlistedEntries;
     juce::String failure;

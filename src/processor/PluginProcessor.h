@@ -29,7 +29,8 @@ class BrindlewickAudioProcessor : public juce::AudioProcessor,
                                   public ParameterIDs,
                                   public juce::AudioProcessorValueTreeState::Listener,
                                   public juce::Timer,
-                                  public juce::AsyncUpdater
+                                  public juce::AsyncUpdater,
+                                  public PresetHost
 {
 public:
     // The parameter IDs, kNumScenes and kFreeRateIndex come from ParameterIDs.
@@ -106,8 +107,8 @@ public:
     int currentScaleDegreeCount() const;
 
     // Preset documents (message thread): everything musical as one JSON value.
-    juce::var capturePresetState() const;
-    void applyPresetState (const juce::var& document);
+    juce::var capturePresetState() const override;
+    void applyPresetState (const juce::var& document) override;
 
     // The random generator every generator of the message thread draws from: the
     // system generator, unless a tool asked for a reproducible run. (JUCE refuses
