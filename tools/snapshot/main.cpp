@@ -26,7 +26,7 @@ struct Variant
     bool expanded = false;
     bool standalone = false;
     int tab = 0;
-    int dialog = 0; // 0 none, 1 save, 2 confirm delete
+    int dialog = 0; // 0 none, 1 save, 2 confirm delete, 3 unreadable user file, 4 failed save
     int width = 0, height = 0; // window size; 0 = the unscaled layout
     bool longNames = false; // the longest scale and preset names in the header
     bool busyArrangement = false; // a 16-bar arrangement with every marker slot in use
@@ -107,6 +107,10 @@ bool render (const Variant& v, const juce::File& folder, const juce::File& scrat
     BrindlewickAudioProcessor::Options options;
     options.settingsFile = scratch.getChildFile ("settings.xml");
     options.userPresetsFolder = scratch;
+    // A user preset file cut short: the window explains it when it opens.
+    const auto userFile = scratch.getChildFile ("UserPresets.json");
+    if (v.dialog == 3)
+        userFile.replaceWithText ("{\"presets\": [ {\"id\": \"aaaaaaaa\", \"name\": \"Mine\", ");
     juce::AudioProcessor::setTypeOfNextNewPlugin (v.standalone ? juce::AudioProcessor::wrapperType_Standalone
                                                                : juce::AudioProcessor::wrapperType_Undefined);
     BrindlewickAudioProcessor processor (options);
@@ -162,6 +166,18 @@ bool render (const Variant& v, const juce::File& folder, const juce::File& scrat
         d->addButton ("Cancel", 0);
     }
 
+    else if (v.dialog == 4)
+    {
+        // A save on a full disk, through the real dialog and its button.
+        const BwkFiles::ScopedWriteFaults diskFull ({ 0, false });
+        view.promptSavePreset();
+        if (auto* d = editor.getTopInlineDialog())
+        {
+            d->findTextEditor ("name")->setText ("My Preset");
+            d->findButton (1)->onClick();
+        }
+    }
+
     const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, scale);
     const auto file = folder.getChildFile (v.name + ".png");
     juce::MemoryOutputStream out;
@@ -169,6 +185,7 @@ bool render (const Variant& v, const juce::File& folder, const juce::File& scrat
     const bool ok = png.writeImageToStream (image, out) && BwkFiles::replaceFileContents (file, out.getData(), out.getDataSize()).wasOk();
     std::cout << (ok ? "wrote " : "FAILED ") << file.getFullPathName() << "\n";
     processor.releaseResources();
+    userFile.deleteFile();
     return ok;
 }
 } // namespace
@@ -202,6 +219,8 @@ int main (int argc, char** argv)
         variants.push_back ({ "settings-standalone" + theme, dark, false, true, 2, 0 });
         variants.push_back ({ "dialog-save" + theme, dark, false, false, 0, 1 });
         variants.push_back ({ "dialog-delete" + theme, dark, false, false, 0, 2 });
+        variants.push_back ({ "dialog-user-presets" + theme, dark, false, false, 0, 3 });
+        variants.push_back ({ "dialog-preset-not-saved" + theme, dark, false, false, 0, 4 });
     }
     for (bool dark : { true, false })
         for (bool expanded : { false, true })
