@@ -3,7 +3,7 @@
 #include "arrange/Progressions.h"
 #include "arrange/SceneRandomize.h"
 #include "arrange/Structures.h"
-#include "processor/ParameterIDs.h"
+#include "model/ParameterIDs.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "arrange/ArpMarkers.h"
-#include "processor/LiveSceneData.h"
-#include "processor/SceneData.h"
+#include "model/ArpMarkers.h"
+#include "model/LiveSceneData.h"
+#include "model/SceneData.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

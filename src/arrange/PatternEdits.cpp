@@ -1,8 +1,10 @@
 #include "arrange/PatternOperations.h"
 
-#include "processor/ParameterIDs.h"
+#include "model/ParameterIDs.h"
+#include "model/SceneFields.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace BwkPattern
 {
@@ -11,6 +13,13 @@ namespace
 using P = ParameterIDs;
 
 constexpr juce::uint32 kPasteQuietMs = 200;
+
+// The clipboard carries the settings of the Input and Arp rows; the free rate's Hz
+// stays with the scene it was set in.
+bool onClipboard (BwkSceneFields::Field field) noexcept
+{
+    return field.param != BwkParams::Id::arpFreeHz;
+}
 
 int wrapStep (int step) noexcept
 {
@@ -29,19 +38,19 @@ void clearGrid (BwkCommands::Host& host, const BwkCommands::Feedback& feedback)
 void copyPattern (BwkCommands::Host& host, PatternClipboard& clipboard, bool follow,
                   const BwkCommands::Feedback& feedback)
 {
-    clipboard.cells = host.liveGrid().loadCells();
-    clipboard.ccLane = host.liveGrid().loadCcLane();
-    clipboard.inputEnabled = host.isOn (P::ARP_INPUT_ENABLED_ID);
-    clipboard.bass = host.index (P::ARP_TAB_ADD_BASS_ID);
-    clipboard.chordType = host.index (P::ARP_TAB_CHORD_TYPE_ID);
-    clipboard.voicing = host.index (P::ARP_TAB_VOICING_ID);
-    clipboard.octave = host.index (P::ARP_TAB_OCTAVE_ID);
-    clipboard.arpEnabled = host.isOn (P::ARP_TAB_ENABLED_ID);
-    clipboard.mode = host.index (P::ARP_MODE_ID);
-    clipboard.rate = host.index (P::ARP_RATE_ID);
-    clipboard.octaves = host.index (P::ARP_OCTAVES_ID);
-    clipboard.gate = host.raw (P::ARP_GATE_ID);
-    clipboard.chordRowType = host.index (P::ARP_CHORD_ROW_TYPE_ID);
+    BwkSceneFields::forEach (clipboard.scene, [&host] (auto field, auto& value) {
+        using T = std::remove_cvref_t<decltype (value)>;
+        if (! onClipboard (field))
+            return;
+        if constexpr (std::is_same_v<T, bool>)
+            value = host.isOn (field.spec().id);
+        else if constexpr (std::is_same_v<T, float>)
+            value = host.raw (field.spec().id);
+        else
+            value = host.index (field.spec().id);
+    });
+    clipboard.scene.cells = host.liveGrid().loadCells();
+    clipboard.scene.ccLane = host.liveGrid().loadCcLane();
     clipboard.complex = host.isOn (P::ARP_COMPLEX_ID);
     clipboard.gridLength = host.index (P::ARP_GRID_LENGTH_ID);
     clipboard.follow = follow;
@@ -64,22 +73,23 @@ bool pastePattern (BwkCommands::Host& host, const PatternClipboard& clipboard, c
     BwkCommands::report (feedback, "Pasted", "action.paste");
     host.setFeedbackQuietUntil (juce::Time::getMillisecondCounter() + kPasteQuietMs);
 
-    host.setBool (P::ARP_INPUT_ENABLED_ID, clipboard.inputEnabled);
-    host.setChoice (P::ARP_TAB_ADD_BASS_ID, clipboard.bass);
-    host.setChoice (P::ARP_TAB_CHORD_TYPE_ID, clipboard.chordType);
-    host.setChoice (P::ARP_TAB_VOICING_ID, clipboard.voicing);
-    host.setInt (P::ARP_TAB_OCTAVE_ID, clipboard.octave);
-    host.setBool (P::ARP_TAB_ENABLED_ID, clipboard.arpEnabled);
-    host.setChoice (P::ARP_MODE_ID, clipboard.mode);
-    host.setChoice (P::ARP_RATE_ID, clipboard.rate);
-    host.setInt (P::ARP_OCTAVES_ID, clipboard.octaves);
-    host.setFloat (P::ARP_GATE_ID, clipboard.gate);
-    host.setChoice (P::ARP_CHORD_ROW_TYPE_ID, clipboard.chordRowType);
+    BwkSceneFields::forEach (clipboard.scene, [&host] (auto field, const auto& value) {
+        if (! onClipboard (field))
+            return;
+        const auto& spec = field.spec();
+        switch (spec.kind)
+        {
+            case BwkParams::Kind::boolean: host.setBool (spec.id, value != 0); break;
+            case BwkParams::Kind::choice: host.setChoice (spec.id, (int) value); break;
+            case BwkParams::Kind::integer: host.setInt (spec.id, (int) value); break;
+            case BwkParams::Kind::real: host.setFloat (spec.id, (float) value); break;
+        }
+    });
     host.setBool (P::ARP_COMPLEX_ID, clipboard.complex);
     host.setChoice (P::ARP_GRID_LENGTH_ID, clipboard.gridLength);
 
-    host.liveGrid().storeCells (clipboard.cells);
-    host.liveGrid().storeCcLane (clipboard.ccLane);
+    host.liveGrid().storeCells (clipboard.scene.cells);
+    host.liveGrid().storeCcLane (clipboard.scene.ccLane);
 
     if (setFollow)
         setFollow (clipboard.follow);

@@ -2,7 +2,7 @@
 
 #include "arrange/ArrangementGenerators.h"
 #include "arrange/SceneRandomize.h"
-#include "processor/ParameterIDs.h"
+#include "model/ParameterIDs.h"
 
 #include <algorithm>
 #include <cmath>

@@ -34,24 +34,12 @@ inline constexpr int kRootAndScaleOnlyScope = 11;
 // Index limited to 0..11.
 RandomizeScope decodeScope (int scopeIndex) noexcept;
 
-// A copied pattern: the live grid and lane, the scene's Input and Arp settings,
-// Complex, the step length and the Follow state. A plain value; the Arp tab keeps
-// one, empty until the first copy.
+// A copied pattern: the live scene (its settings but the free rate's Hz, its grid
+// and lane), Complex, the step length and the Follow state. A plain value; the Arp tab keeps one, empty until
+// the first copy.
 struct PatternClipboard
 {
-    GridCells cells = defaultGridCells();
-    CcLane ccLane = defaultCcLane();
-    bool inputEnabled = true;
-    int32_t bass = 0;
-    int32_t chordType = 4;
-    int32_t voicing = 0;
-    int32_t octave = 0;
-    bool arpEnabled = true;
-    int32_t mode = 0;
-    int32_t rate = 3;
-    int32_t octaves = 1;
-    float gate = 0.5f;
-    int32_t chordRowType = 0;
+    SceneSnapshot scene;
     bool complex = false;
     int32_t gridLength = 15; // arpgridlength index
     bool follow = false;

@@ -1,5 +1,6 @@
 #include "arrange/SceneRandomize.h"
 #include "arrange/WeightedPick.h"
+#include "model/Vocabulary.h"
 
 #include <cmath>
 
@@ -146,10 +147,10 @@ std::pair<ParamKind, int> pickParamOverride (const SceneSnapshot& snapshot, juce
     switch (kind)
     {
         case ParamKind::bass: value = drawFrom (kBassWeights, std::clamp (snapshot.bass, 0, 5)); break;
-        case ParamKind::chordType: value = drawFrom (kChordTypeWeights, std::clamp (snapshot.chordType, 0, 9)); break;
+        case ParamKind::chordType: value = drawFrom (kChordTypeWeights, std::clamp (snapshot.chordType, 0, BwkVocab::lastIndex (BwkVocab::kChordTypes))); break;
         case ParamKind::voicing: value = drawFrom (kVoicingWeights, std::clamp (snapshot.voicing, 0, 6)); break;
         case ParamKind::octave: value = drawFrom (kOctaveWeights, std::clamp (snapshot.octave, -2, 2) + 2); break;
-        case ParamKind::mode: value = drawFrom (kModeWeights, std::clamp (snapshot.mode, 0, 15)); break;
+        case ParamKind::mode: value = drawFrom (kModeWeights, std::clamp (snapshot.mode, 0, BwkVocab::lastIndex (BwkVocab::kModes))); break;
         case ParamKind::octaves: value = drawFrom (kOctavesWeights, std::clamp (snapshot.octaves, 1, 6) - 1); break;
         default: break;
     }

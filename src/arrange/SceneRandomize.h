@@ -1,8 +1,8 @@
 #pragma once
 
-#include "arrange/ArpMarkers.h"
+#include "model/ArpMarkers.h"
 #include "arrange/SceneWeights.h"
-#include "processor/SceneData.h"
+#include "model/SceneData.h"
 
 #include <juce_core/juce_core.h>
 

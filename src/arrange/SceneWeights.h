@@ -1,6 +1,6 @@
 #pragma once
 
-#include "arrange/ArpMarkers.h"
+#include "model/ArpMarkers.h"
 
 #include <array>
 

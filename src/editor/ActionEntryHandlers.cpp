@@ -7,6 +7,7 @@
 #include "editor/MarkerEditorText.h"
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
+#include "processor/EditCommands.h"
 
 using BwkMarkers::ActionKind;
 using namespace BwkMarkerText;
@@ -176,7 +177,7 @@ void ActionEntryRow::onDeleteMarkerClicked()
         return;
     }
     const int number = displayNumber();
-    processor.markers[slot] = BwkMarkers::ArpMarker {};
+    BwkEdits::deleteMarker (processor, slot);
     say (markerPrefix (number) + "removed", "action.marker_remove");
     finishEdit();
 }

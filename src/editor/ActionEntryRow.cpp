@@ -234,7 +234,7 @@ void ActionEntryRow::resized()
 
 void ActionEntryRow::applyTheme()
 {
-    const auto& theme = BwkTheme::active();
+    const auto& theme = BwkTheme::of (*this);
     numberLabel.setColour (juce::Label::backgroundColourId, theme.marker.withAlpha (0.85f));
     numberLabel.setColour (juce::Label::textColourId, juce::Colours::black.withAlpha (0.85f));
     for (auto* label : { &positionLabel, &sceneLabel, &degreeLabel })

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "arrange/ArpMarkers.h"
+#include "model/ArpMarkers.h"
 #include "editor/StepperControl.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -4,6 +4,7 @@
 #include "processor/ProcessorCommands.h"
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
+#include "processor/EditCommands.h"
 
 using BwkMarkers::displayNumberForSlot;
 using BwkMarkers::formatBarPosition;
@@ -80,7 +81,7 @@ void ArpRollView::mouseDown (const juce::MouseEvent& e)
 
 void ArpRollView::moveDraggedMarkerTo (int x)
 {
-    auto& marker = processor.markers[dragSlot];
+    const auto& marker = processor.markers[dragSlot];
     const int limit = juce::jmin (Metrics::stepsPerPanel - 1, loopSteps() - panelStart() - 1);
     if (limit < 0)
         return;
@@ -89,7 +90,8 @@ void ArpRollView::moveDraggedMarkerTo (int x)
     if (step == marker.stepPos)
         return;
     // The whole drag is one step.
-    processor.undoHistory.perform (BwkUndo::StepNames::moveMarker, [&marker, step] { marker.stepPos = step; },
+    processor.undoHistory.perform (BwkUndo::StepNames::moveMarker,
+                                   [this, slot = dragSlot, step] { BwkEdits::moveMarker (processor, slot, step); },
                                    BwkUndo::History::Joining::withinGesture);
     if (onMarkerDragged)
         onMarkerDragged();
@@ -140,16 +142,13 @@ void ArpRollView::mouseUp (const juce::MouseEvent&)
 //==============================================================================
 void ArpRollView::addMarkerAt (int step)
 {
-    const int slot = processor.markers.findFreeSlot();
+    const int slot = BwkEdits::addMarker (processor, step, loopSteps());
     if (slot < 0)
     {
         report ("Markers: full (max 10)", "action.marker_full");
         return;
     }
-    auto& marker = processor.markers[slot];
-    marker = BwkMarkers::ArpMarker {};
-    marker.active = true;
-    marker.stepPos = juce::jlimit (0, loopSteps() - 1, step);
+    const auto& marker = processor.markers[slot];
     notifyMarkersChanged();
     report ("Marker " + juce::String (displayNumberForSlot (processor.markers, slot, loopSteps())) + ": added at " + formatBarPosition (marker.stepPos),
             "action.marker_add");
@@ -166,7 +165,7 @@ void ArpRollView::deleteMarker (int slot)
         return;
     }
     const int number = displayNumberForSlot (processor.markers, slot, loopSteps());
-    processor.markers[slot] = BwkMarkers::ArpMarker {};
+    BwkEdits::deleteMarker (processor, slot);
     notifyMarkersChanged();
     report ("Marker " + juce::String (number) + ": removed", "action.marker_remove");
     repaint();

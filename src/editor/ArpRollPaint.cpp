@@ -23,7 +23,7 @@ juce::Colour noteColour (const BwkTimeline::ArpEvent& e, bool dark)
 
 void FilledToggleButton::paintButton (juce::Graphics& g, bool highlighted, bool)
 {
-    const auto& theme = BwkTheme::active();
+    const auto& theme = BwkTheme::of (*this);
     const auto r = getLocalBounds().toFloat().reduced (1.0f);
     const bool on = getToggleState();
     if (highlighted)
@@ -57,7 +57,7 @@ void ArpRollView::paint (juce::Graphics& g)
 
 void ArpRollView::paintPanel (juce::Graphics& g)
 {
-    const auto& theme = BwkTheme::active();
+    const auto& theme = BwkTheme::of (*this);
     const auto lanes = layout.lanes.toFloat();
     if (lanes.isEmpty())
         return;
@@ -127,7 +127,7 @@ void ArpRollView::paintBarNumbers (juce::Graphics& g)
 {
     if (layout.barNumbers.isEmpty())
         return;
-    const auto& theme = BwkTheme::active();
+    const auto& theme = BwkTheme::of (*this);
     const int cells = displayLoopCells();
     const float barWidth = (float) layout.lanes.getWidth() / 4.0f;
     g.setFont (11.0f);
@@ -144,7 +144,7 @@ void ArpRollView::paintBarNumbers (juce::Graphics& g)
 
 void ArpRollView::paintMarkers (juce::Graphics& g)
 {
-    const auto& theme = BwkTheme::active();
+    const auto& theme = BwkTheme::of (*this);
     g.setFont (juce::Font (11.0f, juce::Font::bold));
     for (int slot = 0; slot < BwkMarkers::kNumMarkerSlots; ++slot)
     {

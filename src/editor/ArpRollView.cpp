@@ -101,7 +101,7 @@ ArpRollView::ArpRollView (BrindlewickAudioProcessor& p, BrindlewickAudioProcesso
             lengthAttachment->setValueAsCompleteGesture ((float) (juce::roundToInt (bars) - 1));
         };
     }
-    lengthBars = juce::jlimit (0, 15, processor.intValue (P::ARP_LENGTH_ID)) + 1;
+    lengthBars = juce::jlimit (0, 15, processor.intValue (P::Id::arpLength)) + 1;
     lengthStepper.setValue (lengthBars, juce::dontSendNotification);
 
     arrangerAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
@@ -159,7 +159,7 @@ ArpRollView::ArpRollView (BrindlewickAudioProcessor& p, BrindlewickAudioProcesso
         juce::DragAndDropContainer::performExternalDragDropOfFiles ({ file.getFullPathName() }, false, this, nullptr);
     };
 
-    setArrangerActive (processor.boolValue (P::ARP_ARRANGER_ENABLED_ID));
+    setArrangerActive (processor.boolValue (P::Id::arpArrangerEnabled));
     refreshLaneCache();
     startTimerHz (20);
 }
@@ -229,8 +229,8 @@ void ArpRollView::setActivePanel (int panel)
 
 void ArpRollView::refreshLaneCache()
 {
-    laneScale = processor.intValue (P::GLOBAL_SCALE_ID);
-    const int root = processor.intValue (P::GLOBAL_ROOT_ID);
+    laneScale = processor.intValue (P::Id::scale);
+    const int root = processor.intValue (P::Id::root);
     if (root >= 1 && root <= 12)
         laneRoot = root - 1;
     else
@@ -238,7 +238,7 @@ void ArpRollView::refreshLaneCache()
         const auto notes = processor.engine.snapshotChordNotes();
         laneRoot = notes.empty() ? 0 : (*std::min_element (notes.begin(), notes.end())) % 12;
     }
-    lengthBars = juce::jlimit (0, 15, processor.intValue (P::ARP_LENGTH_ID)) + 1;
+    lengthBars = juce::jlimit (0, 15, processor.intValue (P::Id::arpLength)) + 1;
 }
 
 void ArpRollView::refreshSpiceDangerColor()

@@ -348,7 +348,7 @@ void ArpTab::buildGateGrid()
 //==============================================================================
 void ArpTab::applyTheme()
 {
-    const auto& t = BwkTheme::active();
+    const auto& t = BwkTheme::of (*this);
     const auto labelColour = t.text.withAlpha (0.8f);
     for (auto* l : { &inputLabel, &bassLabel, &chordTypeLabel, &voicingLabel, &octaveLabel, &arpLabel, &modeLabel,
                      &rateLabel, &octavesLabel, &gateLabel, &chordLabel, &lengthLabel, &followLabel, &swingLabel })
@@ -369,7 +369,7 @@ void ArpTab::refreshSpiceDangerColor()
     spiceKnob.repaint();
 }
 
-bool ArpTab::isExpanded() const { return processor.boolValue (P::ARP_COMPLEX_ID); }
+bool ArpTab::isExpanded() const { return processor.boolValue (P::Id::arpComplex); }
 
 void ArpTab::layOut (juce::Component& c, const char* itemName, bool expanded)
 {

@@ -6,6 +6,7 @@
 #include "editor/PluginEditor.h"
 #include "engine/ArpeggiatorProcessor.h"
 #include "processor/PluginProcessor.h"
+#include "processor/EditCommands.h"
 
 using P = BrindlewickAudioProcessor;
 
@@ -87,31 +88,7 @@ void ArpTab::refreshGateButtons()
 
 void ArpTab::cellClicked (int row, int step)
 {
-    const int current = processor.liveGrid.cell (row, step);
-    int value = 0;
-    if (row >= kFirstNonDegreeRow)
-    {
-        value = current != 0 ? 0 : 1;
-    }
-    else
-    {
-        const int d = ArpeggiatorProcessor::numUniqueScaleDegrees (processor.intValue (P::GLOBAL_SCALE_ID));
-        if (current >= kOctaveValue)
-            value = 0;
-        else if (current >= d)
-            value = kOctaveValue;
-        else
-            value = current + 1;
-    }
-
-    // Compact: one row per step.
-    if (! isExpanded())
-        for (int r = 0; r < kGridRows; ++r)
-            if (r != row)
-                processor.liveGrid.setCell (r, step, 0);
-
-    processor.liveGrid.setCell (row, step, value);
-    processor.renderDirty = true;
+    const int value = BwkEdits::cycleGridCell (processor, row, step);
     refreshGateButtons();
 
     juce::String valueText;
@@ -134,32 +111,8 @@ void ArpTab::enforceCompactInvariant()
 
 void ArpTab::clearCellsOutsideCompactRows()
 {
-    bool changed = false;
-    const auto clear = [&] (int r, int s) {
-        if (processor.liveGrid.cell (r, s) != 0)
-        {
-            processor.liveGrid.setCell (r, s, 0);
-            changed = true;
-        }
-    };
-    for (int s = 0; s < kSteps; ++s)
-    {
-        clear (0, s);
-        clear (1, s);
-        bool kept = false;
-        for (int r = 2; r < kGridRows; ++r)
-        {
-            if (kept)
-                clear (r, s);
-            else
-                kept = processor.liveGrid.cell (r, s) != 0;
-        }
-    }
-    if (changed)
-    {
-        processor.renderDirty = true;
+    if (BwkEdits::clearCellsOutsideCompactRows (processor))
         refreshGateButtons();
-    }
 }
 
 void ArpTab::parameterChanged (const juce::String& parameterID, float newValue)
@@ -215,8 +168,7 @@ void ArpTab::ccLaneChanged (float value)
 
 void ArpTab::ccCellCommitted (CcCellButton& cell)
 {
-    processor.liveGrid.setCcValue (cell.step, cell.value);
-    processor.renderDirty = true;
+    BwkEdits::setLaneValue (processor, cell.step, cell.value);
     showFeedback ("Modulation row, step " + juce::String (cell.step + 1) + ": " + (cell.value < 0 ? juce::String ("off") : juce::String (cell.value)),
                   "action.cc_cell");
 }
@@ -300,7 +252,7 @@ void ArpTab::openFreeRateDialog()
                         parameter->endChangeGesture();
                     }
                 });
-                const double stored = tab.processor.rawValue (P::ARP_FREE_HZ_ID);
+                const double stored = tab.processor.rawValue (P::Id::arpFreeHz);
                 tab.showFeedback ("Rate: " + juce::String (stored, 1) + " Hz", "arprate.free");
             }
         }

@@ -1,7 +1,7 @@
 // The Arp tab following playback: the 20 Hz timer, the playing column, the scene
 // halo, marker overrides on the Input and Arp rows, and the host's pattern requests.
 
-#include "arrange/ArpMarkers.h"
+#include "model/ArpMarkers.h"
 #include "processor/ProcessorCommands.h"
 #include "editor/ArpTab.h"
 #include "editor/ArpTabLayout.h"
@@ -19,17 +19,9 @@ int ArpTab::stepForLoopCell (int cell) const
     if (cell < 0)
         return -1;
 
-    const int rateIndex = processor.intValue (P::ARP_RATE_ID);
-    double stepCells = 0.0;
-    if (rateIndex == kFreeRateIndex)
-    {
-        const double hz = juce::jmax (0.0001, juce::jlimit (0.1, 50.0, (double) processor.rawValue (P::ARP_FREE_HZ_ID)));
-        stepCells = processor.transport.getBpm() / (hz * 15.0);
-    }
-    else
-    {
-        stepCells = BwkTimeline::kRateDivisions[(size_t) juce::jlimit (0, 13, rateIndex)] * 4.0;
-    }
+    const int rateIndex = processor.intValue (P::Id::arpRate);
+    const double stepCells = BwkTimeline::stepLengthInGridSteps (rateIndex, processor.rawValue (P::Id::arpFreeHz),
+                                                                 processor.transport.getBpm());
     if (! (stepCells > 0.0))
         return -1;
 
@@ -52,14 +44,14 @@ int ArpTab::stepForLoopCell (int cell) const
         phase = m.actions.front().sceneContinue ? m.stepPos % 16 : 0;
     }
 
-    const int length = juce::jlimit (1, 16, processor.intValue (P::ARP_GRID_LENGTH_ID) + 1);
+    const int length = juce::jlimit (1, 16, processor.intValue (P::Id::arpGridLength) + 1);
     const int r = (int) std::floor ((double) (cell - origin) / stepCells);
     return ((phase + r) % length + length) % length;
 }
 
 int ArpTab::playingSceneIndexForHalo() const
 {
-    if (! processor.transport.getIsPlaying() || ! processor.boolValue (P::ARP_TAB_ENABLED_ID))
+    if (! processor.transport.getIsPlaying() || ! processor.boolValue (P::Id::arpEnabled))
         return -1;
     return processor.playingSceneIndex();
 }
@@ -100,7 +92,7 @@ void ArpTab::timerCallback()
     int step = -1;
     bool shown = false;
     bool matches = true;
-    if (playing && processor.boolValue (P::ARP_TAB_ENABLED_ID))
+    if (playing && processor.boolValue (P::Id::arpEnabled))
     {
         step = stepForLoopCell (cell);
         shown = true;
@@ -181,16 +173,16 @@ void ArpTab::refreshArpControls()
     if (! overriding && ! overridesShown)
         return;
 
-    bool input = processor.boolValue (P::ARP_INPUT_ENABLED_ID);
-    int bass = processor.intValue (P::ARP_TAB_ADD_BASS_ID);
-    int chordType = processor.intValue (P::ARP_TAB_CHORD_TYPE_ID);
-    int voicing = processor.intValue (P::ARP_TAB_VOICING_ID);
-    double octave = processor.rawValue (P::ARP_TAB_OCTAVE_ID);
-    bool arpOn = processor.boolValue (P::ARP_TAB_ENABLED_ID);
-    int mode = processor.intValue (P::ARP_MODE_ID);
-    int rate = processor.intValue (P::ARP_RATE_ID);
-    double octaves = processor.rawValue (P::ARP_OCTAVES_ID);
-    double gate = processor.rawValue (P::ARP_GATE_ID);
+    bool input = processor.boolValue (P::Id::arpInputEnabled);
+    int bass = processor.intValue (P::Id::arpAddBass);
+    int chordType = processor.intValue (P::Id::arpChordType);
+    int voicing = processor.intValue (P::Id::arpVoicing);
+    double octave = processor.rawValue (P::Id::arpOctave);
+    bool arpOn = processor.boolValue (P::Id::arpEnabled);
+    int mode = processor.intValue (P::Id::arpMode);
+    int rate = processor.intValue (P::Id::arpRate);
+    double octaves = processor.rawValue (P::Id::arpOctaves);
+    double gate = processor.rawValue (P::Id::arpGate);
 
     if (overriding)
     {
@@ -208,8 +200,8 @@ void ArpTab::refreshArpControls()
                 case K::voicing: voicing = juce::jlimit (0, 6, v); break;
                 case K::octave: octave = juce::jlimit (0, 4, v) - 2; break;
                 case K::arpOn: arpOn = v != 0; break;
-                case K::mode: mode = juce::jlimit (0, 15, v); break;
-                case K::rate: rate = juce::jlimit (0, 13, v); break;
+                case K::mode: mode = juce::jlimit (0, BwkVocab::lastIndex (BwkVocab::kModes), v); break;
+                case K::rate: rate = juce::jlimit (0, BwkVocab::kNumSyncedRates - 1, v); break;
                 case K::octaves: octaves = juce::jlimit (0, 5, v) + 1; break;
                 case K::gate: gate = BwkMarkers::gateChoiceValues[(size_t) juce::jlimit (0, 19, v)]; break;
                 default: break;
@@ -233,7 +225,7 @@ void ArpTab::refreshArpControls()
 //==============================================================================
 void ArpTab::paint (juce::Graphics& g)
 {
-    const auto& t = BwkTheme::active();
+    const auto& t = BwkTheme::of (*this);
     const bool expanded = isExpanded();
     g.fillAll (t.background);
 
@@ -247,7 +239,7 @@ void ArpTab::paint (juce::Graphics& g)
         g.drawRoundedRectangle (r, 6.0f, 1.0f);
     }
 
-    const bool playing = processor.transport.getIsPlaying() && processor.boolValue (P::ARP_TAB_ENABLED_ID);
+    const bool playing = processor.transport.getIsPlaying() && processor.boolValue (P::Id::arpEnabled);
     if (! playing)
         return;
 

@@ -61,7 +61,7 @@ void ArrangerTab::resized()
 
 void ArrangerTab::paint (juce::Graphics& g)
 {
-    const auto& theme = BwkTheme::active();
+    const auto& theme = BwkTheme::of (*this);
     g.fillAll (theme.background);
     for (const auto& panel : { headerPanel, rollPanel, editorPanel })
     {

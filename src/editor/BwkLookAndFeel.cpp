@@ -25,9 +25,17 @@ juce::Rectangle<float> insetHalfPixel (juce::Rectangle<float> r)
 }
 } // namespace
 
-void BwkLookAndFeel::applyActiveTheme()
+const BwkTheme::Palette& BwkTheme::of (const juce::Component& component) noexcept
 {
-    const auto& t = BwkTheme::active();
+    if (auto* ours = dynamic_cast<const BwkLookAndFeel*> (&component.getLookAndFeel()))
+        return ours->palette();
+    return kDark;
+}
+
+void BwkLookAndFeel::applyPalette (const BwkTheme::Palette& palette)
+{
+    current = &palette;
+    const auto& t = palette;
     setColourScheme (t.dark ? getDarkColourScheme() : getLightColourScheme());
 
     for (auto id : { (int) juce::Label::textColourId, (int) juce::TextButton::textColourOffId,
@@ -133,7 +141,7 @@ void BwkLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int widt
                                        float startAngle, float endAngle, juce::Slider& slider)
 {
     const juce::Colour kDangerRed (kDangerRedArgb);
-    const auto& t = BwkTheme::active();
+    const auto& t = palette();
     const bool danger = flag (slider, "dangerMode");
 
     const float w = (float) juce::jmax (width - 8, 0);
@@ -171,7 +179,7 @@ juce::Rectangle<float> BwkLookAndFeel::tabShapeBounds (juce::Rectangle<float> r,
 
 void BwkLookAndFeel::drawTabButton (juce::TabBarButton& button, juce::Graphics& g, bool mouseOver, bool)
 {
-    const auto& t = BwkTheme::active();
+    const auto& t = palette();
     const int index = button.getIndex();
     const int last = button.getTabbedButtonBar().getNumTabs() - 1;
     const auto r = tabShapeBounds (button.getLocalBounds().toFloat(), index, last + 1);

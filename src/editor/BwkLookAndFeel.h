@@ -1,9 +1,11 @@
 #pragma once
 
+#include "editor/BwkTheme.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // Brindlewick's drawing and font rules on top of JUCE's V4 look. Colours come
-// from the active theme (BwkTheme::gActive) and from the colour IDs the editor's
+// from the palette it holds (the editor's theme) and from the colour IDs the editor's
 // applyTheme() sets. Three component properties steer it:
 //   "showArrow" (combo box): draw a chevron and give the text 20 px less;
 //   "scrollToSelected" (combo box): open the popup with the selected item visible;
@@ -36,6 +38,12 @@ public:
     // The rectangle a tab button of the segmented tab bar fills (local coordinates).
     static juce::Rectangle<float> tabShapeBounds (juce::Rectangle<float> local, int index, int numTabs) noexcept;
 
-    // Installs the stock scheme and the colour IDs for the active theme.
-    void applyActiveTheme();
+    // The palette this look and feel draws with; kDark until set.
+    const BwkTheme::Palette& palette() const noexcept { return *current; }
+
+    // Takes the palette and installs the stock scheme and the colour IDs for it.
+    void applyPalette (const BwkTheme::Palette& palette);
+
+private:
+    const BwkTheme::Palette* current = &BwkTheme::kDark;
 };

@@ -44,7 +44,6 @@ const Palette kLight {
     argb (0xFFFF8C4A),
 };
 
-const Palette* gActive = &kDark;
 
 const Palette& paletteForThemeIndex (int themeIndex) noexcept
 {

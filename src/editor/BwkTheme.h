@@ -1,8 +1,10 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
-// The two colour sets every view draws with, and the one that is active.
+// The two colour sets every view draws with. Each editor owns the one it shows (its
+// look and feel holds it); nothing paints from a process-wide setting, so two
+// instances in different themes each paint in their own.
 namespace BwkTheme
 {
 struct Palette
@@ -27,11 +29,10 @@ struct Palette
 extern const Palette kDark;
 extern const Palette kLight;
 
-// The active set; message thread only. Starts at kDark.
-extern const Palette* gActive;
-
 // The set the `theme` parameter's index names: 1 is dark, anything else light.
 const Palette& paletteForThemeIndex (int themeIndex) noexcept;
 
-inline const Palette& active() noexcept { return *gActive; }
+// The set a component paints with: its look and feel's, or kDark for a component
+// outside any editor.
+const Palette& of (const juce::Component& component) noexcept;
 } // namespace BwkTheme

@@ -17,7 +17,7 @@ InlineDialog::InlineDialog (const juce::String& titleText, const juce::String& m
 
 void InlineDialog::addTextEditor (const juce::String& fieldName, const juce::String& initialText, const juce::String& labelText)
 {
-    const auto& t = BwkTheme::active();
+    const auto& t = BwkTheme::of (*this);
     auto* entry = textFields.add (new TextFieldEntry());
     entry->name = fieldName;
     entry->labelText = labelText;
@@ -99,7 +99,7 @@ juce::TextLayout InlineDialog::layoutMessage (int width) const
     juce::AttributedString s;
     s.setJustification (juce::Justification::topLeft);
     s.setLineSpacing (4.0f);
-    s.append (message, BwkCompat::font (15.0f, messageBold), BwkTheme::active().text.withAlpha (0.85f));
+    s.append (message, BwkCompat::font (15.0f, messageBold), BwkTheme::of (*this).text.withAlpha (0.85f));
 
     juce::TextLayout layout;
     layout.createLayout (s, (float) width);
@@ -164,7 +164,7 @@ void InlineDialog::resized()
 
 void InlineDialog::paint (juce::Graphics& g)
 {
-    const auto& t = BwkTheme::active();
+    const auto& t = BwkTheme::of (*this);
     const auto p = panel.toFloat();
     g.setColour (t.panel);
     g.fillRoundedRectangle (p, 8.0f);

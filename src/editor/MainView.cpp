@@ -101,7 +101,7 @@ MainView::MainView (BrindlewickAudioProcessor& p, BrindlewickAudioProcessorEdito
     tabs.setTabBarDepth (MainViewLayout::kTabBarDepth);
     tabs.setOutline (0);
     for (auto& tab : pages)
-        tabs.addTab (tab.name, BwkTheme::active().background, tab.page.get(), false);
+        tabs.addTab (tab.name, BwkTheme::of (*this).background, tab.page.get(), false);
     addAndMakeVisible (tabs);
 
     setDescriptions();
@@ -223,9 +223,9 @@ void MainView::refreshGlobalControls()
     if (! active && ! overrideShown)
         return;
 
-    rootBox.setSelectedItemIndex (rootOverride != -2 ? rootOverride + 1 : processor.intValue (BrindlewickAudioProcessor::GLOBAL_ROOT_ID),
+    rootBox.setSelectedItemIndex (rootOverride != -2 ? rootOverride + 1 : processor.intValue (BrindlewickAudioProcessor::Id::root),
                                   juce::dontSendNotification);
-    scaleBox.setSelectedItemIndex (scaleOverride != -1 ? scaleOverride : processor.intValue (BrindlewickAudioProcessor::GLOBAL_SCALE_ID),
+    scaleBox.setSelectedItemIndex (scaleOverride != -1 ? scaleOverride : processor.intValue (BrindlewickAudioProcessor::Id::scale),
                                    juce::dontSendNotification);
     overrideShown = active;
 }
@@ -247,7 +247,7 @@ void MainView::togglePlay()
 
 void MainView::applyTheme()
 {
-    const auto& t = BwkTheme::active();
+    const auto& t = BwkTheme::of (*this);
     for (int i = 0; i < tabs.getNumTabs(); ++i)
         tabs.setTabBackgroundColour (i, t.background);
     tabs.getTabbedButtonBar().repaint();
@@ -261,7 +261,7 @@ void MainView::applyTheme()
 
 void MainView::paint (juce::Graphics& g)
 {
-    const auto& t = BwkTheme::active();
+    const auto& t = BwkTheme::of (*this);
     const int h = getHeight();
     g.setColour (t.background);
     g.fillRect (0, 0, getWidth(), MainViewLayout::kStripHeight);

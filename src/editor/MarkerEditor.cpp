@@ -3,6 +3,7 @@
 #include "editor/BwkTheme.h"
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
+#include "processor/EditCommands.h"
 
 #include <algorithm>
 
@@ -43,7 +44,7 @@ void MarkerEditor::MarkerRow::resized()
 
 void MarkerEditor::MarkerRow::paint (juce::Graphics& g)
 {
-    g.setColour (BwkTheme::active().panelBorder.withAlpha (0.4f));
+    g.setColour (BwkTheme::of (*this).panelBorder.withAlpha (0.4f));
     g.drawLine (0.0f, (float) getHeight() - 0.5f, (float) getWidth(), (float) getHeight() - 0.5f, 1.0f);
 }
 
@@ -58,8 +59,8 @@ MarkerEditor::MarkerEditor (BrindlewickAudioProcessor& p, BrindlewickAudioProces
     content.addAndMakeVisible (addButton);
     addButton.onClick = [this] { addMarker(); };
 
-    loopBars = juce::jlimit (0, 15, processor.intValue (P::ARP_LENGTH_ID)) + 1;
-    scaleIndex = processor.intValue (P::GLOBAL_SCALE_ID);
+    loopBars = juce::jlimit (0, 15, processor.intValue (P::Id::arpLength)) + 1;
+    scaleIndex = processor.intValue (P::Id::scale);
     if (auto* scale = processor.parameters.getParameter (P::GLOBAL_SCALE_ID))
         scaleAttachment = std::make_unique<juce::ParameterAttachment> (
             *scale,
@@ -119,7 +120,7 @@ void MarkerEditor::resized()
 
 void MarkerEditor::applyTheme()
 {
-    addButton.setColour (juce::TextButton::buttonColourId, BwkTheme::active().panel);
+    addButton.setColour (juce::TextButton::buttonColourId, BwkTheme::of (*this).panel);
     for (auto& row : rows)
     {
         for (int i = 0; i < row->getNumEntries(); ++i)
@@ -142,38 +143,15 @@ void MarkerEditor::addMarker()
 
 void MarkerEditor::addMarkerAfterTheLatest()
 {
-    auto& markers = processor.markers;
-    const int slot = markers.findFreeSlot();
+    const auto& markers = processor.markers;
+    const int length = loopSteps();
+    const int slot = BwkEdits::addMarkerAfterTheLatest (processor, length);
     if (slot < 0)
     {
         editor.showFeedback ("Markers: full (max 10)", "action.marker_full");
         return;
     }
-
-    const int length = loopSteps();
-    int latest = 0;
-    for (int s = 0; s < BwkMarkers::kNumMarkerSlots; ++s)
-        if (markers[s].active)
-            latest = juce::jmax (latest, (int) markers[s].stepPos);
-
-    const auto occupied = [&markers] (int step) {
-        for (int s = 0; s < BwkMarkers::kNumMarkerSlots; ++s)
-            if (markers[s].active && markers[s].stepPos == step)
-                return true;
-        return false;
-    };
-
-    // The bar after the latest marker, but not beyond the last bar; then the next free step.
-    const int start = juce::jmin (16 * (latest / 16) + 16, length - 16);
-    int pos = start;
-    while (pos < length - 1 && occupied (pos))
-        ++pos;
-    if (pos >= length - 1 && occupied (pos))
-        pos = juce::jmax (length - 1, start + 1);
-
-    markers[slot] = BwkMarkers::ArpMarker {};
-    markers[slot].active = true;
-    markers[slot].stepPos = pos;
+    const int pos = markers[slot].stepPos;
     editor.showFeedback ("Marker " + juce::String (BwkMarkers::displayNumberForSlot (markers, slot, length)) + ": added at " + BwkMarkers::formatBarPosition (pos),
                          "action.marker_add");
     notifyMarkersChanged();

@@ -85,9 +85,9 @@ int paramValueFromScene (const BrindlewickAudioProcessor& processor, int sceneTa
         case ParamKind::rate: return s.rate;
         case ParamKind::octaves: return juce::jlimit (0, 5, s.octaves - 1);
         case ParamKind::gate: return nearestIndex (s.gate, 0.05f, 0.05f, BwkMarkers::kNumGateChoices);
-        case ParamKind::swing: return nearestIndex (processor.rawValue (P::ARP_SWING_ID), 0.0f, 0.05f, BwkMarkers::kNumSwingChoices);
-        case ParamKind::root: return processor.intValue (P::GLOBAL_ROOT_ID);
-        case ParamKind::scale: return processor.intValue (P::GLOBAL_SCALE_ID);
+        case ParamKind::swing: return nearestIndex (processor.rawValue (P::Id::arpSwing), 0.0f, 0.05f, BwkMarkers::kNumSwingChoices);
+        case ParamKind::root: return processor.intValue (P::Id::root);
+        case ParamKind::scale: return processor.intValue (P::Id::scale);
     }
     return BwkMarkers::defaultValueFor (kind);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "arrange/ArpMarkers.h"
+#include "model/ArpMarkers.h"
 
 #include <juce_core/juce_core.h>
 

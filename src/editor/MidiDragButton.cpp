@@ -74,7 +74,7 @@ float MidiDragButton::fontHeightFor (int height) noexcept
 
 void MidiDragButton::paint (juce::Graphics& g)
 {
-    const auto& theme = BwkTheme::active();
+    const auto& theme = BwkTheme::of (*this);
     const auto r = getLocalBounds().toFloat().reduced (0.5f);
     const bool lit = isEnabled() && (isMouseOver() || isMouseButtonDown());
     g.setColour ((lit ? theme.accent : theme.panel).withMultipliedAlpha (isEnabled() ? 1.0f : 0.5f));

@@ -18,14 +18,12 @@ BrindlewickAudioProcessorEditor::BrindlewickAudioProcessorEditor (BrindlewickAud
     : juce::AudioProcessorEditor (p)
     , processor (p)
 {
-    const bool expanded = processor.boolValue (BrindlewickAudioProcessor::ARP_COMPLEX_ID);
+    const bool expanded = processor.boolValue (BrindlewickAudioProcessor::Id::arpComplex);
     nativeHeight = expanded ? kExpandedHeight : kCompactHeight;
 
     // The theme is chosen before any view is built, so every view starts in it.
-    BwkTheme::gActive = &BwkTheme::paletteForThemeIndex (processor.intValue (BrindlewickAudioProcessor::GLOBAL_THEME_ID));
-
     lookAndFeel = std::make_unique<BwkLookAndFeel>();
-    lookAndFeel->applyActiveTheme();
+    lookAndFeel->applyPalette (BwkTheme::paletteForThemeIndex (processor.intValue (BrindlewickAudioProcessor::Id::theme)));
     setLookAndFeel (lookAndFeel.get());
     mainView = std::make_unique<MainView> (processor, *this, clock);
     addAndMakeVisible (*mainView);
@@ -60,7 +58,7 @@ BrindlewickAudioProcessorEditor::~BrindlewickAudioProcessorEditor()
     lookAndFeel.reset();
 }
 
-void BrindlewickAudioProcessorEditor::paint (juce::Graphics& g) { g.fillAll (BwkTheme::active().background); }
+void BrindlewickAudioProcessorEditor::paint (juce::Graphics& g) { g.fillAll (BwkTheme::of (*this).background); }
 
 float BrindlewickAudioProcessorEditor::getLayoutScale() const noexcept
 {
@@ -111,9 +109,15 @@ void BrindlewickAudioProcessorEditor::applyNativeHeightForComplex (bool expanded
     resized();
 }
 
+void BrindlewickAudioProcessorEditor::showThemeIndex (int themeIndex)
+{
+    lookAndFeel->applyPalette (BwkTheme::paletteForThemeIndex (themeIndex));
+    applyTheme();
+}
+
 void BrindlewickAudioProcessorEditor::applyTheme()
 {
-    lookAndFeel->applyActiveTheme();
+    lookAndFeel->applyPalette (lookAndFeel->palette());
     mainView->applyTheme();
     sendLookAndFeelChange();
 }

@@ -44,6 +44,10 @@ public:
     void applyNativeHeightForComplex (bool expanded);
     void applyTheme();
 
+    // Switches this editor (and no other) to the palette of a theme index, then
+    // re-colours every view.
+    void showThemeIndex (int themeIndex);
+
     void showFeedback (const juce::String& message);
     void showFeedback (const juce::String& message, const juce::String& helpKey);
 

@@ -196,7 +196,7 @@ void SettingsTab::refreshThemeButtonText()
 {
     if (auto* theme = dynamic_cast<juce::AudioParameterChoice*> (processor.parameters.getParameter (P::GLOBAL_THEME_ID)))
     {
-        const int index = juce::jlimit (0, theme->choices.size() - 1, processor.intValue (P::GLOBAL_THEME_ID));
+        const int index = juce::jlimit (0, theme->choices.size() - 1, processor.intValue (P::Id::theme));
         themeButton.setButtonText (theme->choices[index]);
     }
 }
@@ -212,8 +212,7 @@ void SettingsTab::cycleTheme()
     theme->beginChangeGesture();
     *theme = next;
     theme->endChangeGesture();
-    BwkTheme::gActive = next == 1 ? &BwkTheme::kDark : &BwkTheme::kLight;
-    editor.applyTheme();
+    editor.showThemeIndex (next);
     refreshThemeButtonText();
     report ("Theme: " + theme->choices[next], "theme");
 }
@@ -225,16 +224,15 @@ void SettingsTab::parameterChanged (const juce::String& parameterID, float)
     juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<SettingsTab> (this)] {
         if (safe == nullptr)
             return;
-        const int index = safe->processor.intValue (P::GLOBAL_THEME_ID);
-        BwkTheme::gActive = index == 1 ? &BwkTheme::kDark : &BwkTheme::kLight;
-        safe->editor.applyTheme();
+        const int index = safe->processor.intValue (P::Id::theme);
+        safe->editor.showThemeIndex (index);
         safe->refreshThemeButtonText();
     });
 }
 
 void SettingsTab::applyTheme()
 {
-    const auto& t = BwkTheme::active();
+    const auto& t = BwkTheme::of (*this);
     for (auto* l : { &themeLabel, &autoplayLabel, &tempoLabel, &expandedLabel, &latchLabel, &velocityLabel,
                      &transposeLabel, &midiChannelLabel, &panicLabel, &presetHeading, &globalHeading, &synthHeading,
                      &cutoffLabel, &characterLabel, &envAmtLabel, &decayLabel, &spaceLabel, &infoHeading,
@@ -247,7 +245,7 @@ void SettingsTab::applyTheme()
 
 void SettingsTab::paint (juce::Graphics& g)
 {
-    const auto& t = BwkTheme::active();
+    const auto& t = BwkTheme::of (*this);
     g.fillAll (t.background);
 
     auto drawPanel = [&g, &t] (int x, int y, int w, int h) {

@@ -56,7 +56,7 @@ void GateButton::setState (int newState, juce::NotificationType notification)
 
 juce::Colour GateButton::baseColour() const
 {
-    const auto& t = BwkTheme::active();
+    const auto& t = BwkTheme::of (*this);
     if (state <= 0)
         return t.cellOff;
     switch (row)
@@ -95,7 +95,7 @@ void GateButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
     const auto markText = mark();
     if (markText.isEmpty())
         return;
-    auto textColour = BwkTheme::active().cellText;
+    auto textColour = BwkTheme::of (*this).cellText;
     if (! active)
         textColour = textColour.withAlpha (0.45f);
     g.setColour (textColour);
@@ -159,7 +159,7 @@ void CcCellButton::paint (juce::Graphics& g)
 {
     const auto treat = [this] (juce::Colour c) { return active ? c : BwkCells::inactive (c); };
     const auto r = BwkCells::cellRect (getLocalBounds());
-    g.setColour (treat (BwkTheme::active().cellOff));
+    g.setColour (treat (BwkTheme::of (*this).cellOff));
     g.fillRoundedRectangle (r, kCorner);
 
     if (value >= 0)
@@ -234,7 +234,7 @@ void SceneButton::setActive (bool b)
 
 void SceneButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
-    const auto& t = BwkTheme::active();
+    const auto& t = BwkTheme::of (*this);
     const auto colour = pressed (active ? t.accent : t.cellOff, highlighted, down);
     const auto r = BwkCells::cellRect (getLocalBounds());
     g.setColour (colour);

@@ -75,7 +75,7 @@ void StepperControl::setTextFromValue (std::function<juce::String (double)> form
 
 void StepperControl::refreshColors()
 {
-    valueLabel.setColour (juce::Label::textColourId, BwkTheme::active().text);
+    valueLabel.setColour (juce::Label::textColourId, BwkTheme::of (*this).text);
     repaint();
 }
 
@@ -93,7 +93,7 @@ void StepperControl::updateDisplay()
 
 void StepperControl::paint (juce::Graphics& g)
 {
-    const auto& t = BwkTheme::active();
+    const auto& t = BwkTheme::of (*this);
     const float b = (float) buttonSize();
     const juce::Rectangle<float> r (b + 0.5f, 0.5f, juce::jmax ((float) getWidth() - 2.0f * b - 1.0f, 0.0f),
                                     juce::jmax ((float) getHeight() - 1.0f, 0.0f));

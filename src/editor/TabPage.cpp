@@ -2,4 +2,4 @@
 
 #include "editor/BwkTheme.h"
 
-void TabPage::paint (juce::Graphics& g) { g.fillAll (BwkTheme::active().background); }
+void TabPage::paint (juce::Graphics& g) { g.fillAll (BwkTheme::of (*this).background); }

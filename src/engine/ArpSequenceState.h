@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/SceneData.h"
+#include "model/SceneData.h"
 
 #include <array>
 #include <cstdint>

@@ -10,13 +10,7 @@
 
 namespace BwkTimeline
 {
-double stepLengthInGridSteps (int rate, float freeHz, double bpm) noexcept
-{
-    if (rate >= 14)
-        return std::max (bpm / (15.0 * std::clamp ((double) freeHz, 0.1, 50.0)), 0.0001);
-
-    return 4.0 * kRateDivisions[(size_t) std::clamp (rate, 0, 13)];
-}
+using namespace BwkVocab;
 
 ArpSequenceState sceneToSequenceState (const SceneSnapshot& scene, const ArpSequenceState& base) noexcept
 {
@@ -33,7 +27,7 @@ ArpSequenceState sceneToSequenceState (const SceneSnapshot& scene, const ArpSequ
     state.inputEnabled = scene.inputEnabled;
     state.lengthBars = base.lengthBars;
     state.gridLength = base.gridLength;
-    state.chordRowType = std::clamp (scene.chordRowType, 0, 8);
+    state.chordRowType = std::clamp (scene.chordRowType, 0, lastIndex (kChordRowTypes));
     state.steps = ArpSequenceState::buildSteps (scene.cells);
     return state;
 }
@@ -139,18 +133,18 @@ void applyAction (const BwkMarkers::ActionEntry& action, const RenderInputs& in,
             switch (action.paramKind)
             {
                 case 0: s.inputEnabled = d != 0; break;
-                case 1: s.bass = std::clamp (d, 0, 5); break;
-                case 2: s.chordType = std::clamp (d, 0, 9); break;
-                case 3: s.voicing = std::clamp (d, 0, 6); break;
+                case 1: s.bass = std::clamp (d, 0, lastIndex (kBasses)); break;
+                case 2: s.chordType = std::clamp (d, 0, lastIndex (kChordTypes)); break;
+                case 3: s.voicing = std::clamp (d, 0, lastIndex (kVoicings)); break;
                 case 4: s.octave = std::clamp (d, 0, 4) - 2; break;
                 case 5: break; // "Arp On" is shown on the controls but does not change the loop
-                case 6: s.mode = std::clamp (d, 0, 15); break;
-                case 7: s.rate = std::clamp (d, 0, 13); break;
+                case 6: s.mode = std::clamp (d, 0, lastIndex (kModes)); break;
+                case 7: s.rate = std::clamp (d, 0, kNumSyncedRates - 1); break;
                 case 8: s.octaves = std::clamp (d, 0, 5) + 1; break;
-                case 9: s.gate = BwkMarkers::gateChoiceValues[(size_t) std::clamp (d, 0, 19)]; break;
-                case 10: r.swingOverride = BwkMarkers::swingChoiceValues[(size_t) std::clamp (d, 0, 20)]; break;
-                case 11: r.root = d < 1 ? -1 : std::min (d - 1, 11); break;
-                case 12: r.scale = std::clamp (d, 0, 13); break;
+                case 9: s.gate = BwkMarkers::gateChoiceValues[(size_t) std::clamp (d, 0, BwkMarkers::kNumGateChoices - 1)]; break;
+                case 10: r.swingOverride = BwkMarkers::swingChoiceValues[(size_t) std::clamp (d, 0, BwkMarkers::kNumSwingChoices - 1)]; break;
+                case 11: r.root = d < 1 ? -1 : std::min (d - 1, lastIndex (kRoots) - 1); break;
+                case 12: r.scale = std::clamp (d, 0, lastIndex (kScales)); break;
                 default: break;
             }
             break;

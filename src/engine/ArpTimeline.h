@@ -1,8 +1,10 @@
 #pragma once
 
-#include "arrange/ArpMarkers.h"
 #include "engine/ArpSequenceState.h"
-#include "processor/SceneData.h"
+#include "model/ArpMarkers.h"
+#include "model/LoopBuffer.h"
+#include "model/SceneData.h"
+#include "model/StepRates.h"
 
 #include <array>
 #include <atomic>
@@ -15,18 +17,6 @@ class ArpeggiatorProcessor;
 // the audio thread. Loop positions are in grid steps (sixteenths) from the loop start.
 namespace BwkTimeline
 {
-inline constexpr int kMaxLoopSteps = 4096;
-inline constexpr int kMaxSegmentNotes = 32;
-
-// Beats per arp step for the rate indexes 0..13 ("1/32" .. "1/1"). The triplet
-// entries are the rounded decimals, not exact thirds.
-inline constexpr std::array<double, 14> kRateDivisions {
-    0.125, 0.167, 0.1875, 0.25, 0.333, 0.375, 0.5, 0.667, 0.75, 1.0, 1.5, 2.0, 3.0, 4.0
-};
-
-// Length of one arp step in grid steps; the free rate (14) follows the tempo.
-double stepLengthInGridSteps (int rate, float freeHz, double bpm) noexcept;
-
 struct RenderInputs
 {
     ArpSequenceState live;
@@ -49,53 +39,6 @@ struct RenderInputs
     // note of its own root (the root in force there, else `root`, else C), as the
     // block pipeline injects it when the loop reaches the segment.
     bool autoplayFollowsRoot = false;
-};
-
-struct ArpEvent
-{
-    double startStep = 0.0;
-    double length = 0.0;
-    double lengthLong = 0.0;
-    int32_t note = 0;
-    uint8_t velocity = 100;
-    int32_t bassIndex = -1;
-    int32_t stepIndex = 0;
-    int32_t markerSlot = -1;
-    int32_t onsetIndex = 0;
-
-    bool operator== (const ArpEvent&) const = default;
-};
-
-struct CcEvent
-{
-    double time = 0.0;
-    int32_t controller = 7;
-    uint8_t value = 0;
-    int32_t stepIndex = 0;
-
-    bool operator== (const CcEvent&) const = default;
-};
-
-struct DisplayChordSegment
-{
-    int32_t startStep = 0;
-    int32_t endStep = 0;
-    int32_t noteCount = 0;
-    std::array<int32_t, kMaxSegmentNotes> notes {};
-    int32_t root = -1;
-    float swing = -1.0f;
-
-    bool operator== (const DisplayChordSegment&) const = default;
-};
-
-struct Buffer
-{
-    std::vector<ArpEvent> events;
-    std::vector<CcEvent> ccEvents;
-    std::vector<DisplayChordSegment> chordSegments;
-    int32_t lengthSteps = 64;
-    int32_t onsetCount = 0;
-    int32_t generation = 0;
 };
 
 // Shifts a note by a marker's degree shift: along the scale with a key, by the

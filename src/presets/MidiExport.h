@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ArpTimeline.h"
+#include "model/LoopBuffer.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

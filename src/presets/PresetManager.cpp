@@ -92,21 +92,33 @@ void PresetManager::reload()
     rebuildAllList();
 }
 
+const std::vector<PresetManager::Preset>& PresetManager::sharedSystemPresets()
+{
+    // Parsed once per process, on first use, and shared read-only by every instance:
+    // the documents are reference-counted values that no one changes.
+    static const std::vector<Preset> shared = [] {
+        std::vector<Preset> list;
+        int size = 0;
+        if (const auto* data = BinaryData::getNamedResource (systemResourceName, size); data != nullptr && size > 0)
+        {
+            for (const auto& element : readPresetsArray (juce::String::fromUTF8 (data, size)))
+            {
+                if (! isObject (element) || element["name"].toString().isEmpty())
+                    continue;
+                Preset preset { true, element["id"].toString(), element["name"].toString(), element["description"].toString(), element };
+                if (preset.id.isEmpty())
+                    preset.id = generateId();
+                list.push_back (std::move (preset));
+            }
+        }
+        return list;
+    }();
+    return shared;
+}
+
 void PresetManager::loadSystemFromBinaryData()
 {
-    int size = 0;
-    if (const auto* data = BinaryData::getNamedResource (systemResourceName, size); data != nullptr && size > 0)
-    {
-        for (const auto& element : readPresetsArray (juce::String::fromUTF8 (data, size)))
-        {
-            if (! isObject (element) || element["name"].toString().isEmpty())
-                continue;
-            Preset preset { true, element["id"].toString(), element["name"].toString(), element["description"].toString(), element };
-            if (preset.id.isEmpty())
-                preset.id = generateId();
-            systemPresets.push_back (std::move (preset));
-        }
-    }
+    systemPresets = sharedSystemPresets();
 }
 
 void PresetManager::loadUserFromDisk()

@@ -44,6 +44,9 @@ public:
 
     void reload();
     void loadSystemFromBinaryData();
+
+    // The embedded system presets, parsed on first use and shared by all instances.
+    static const std::vector<Preset>& sharedSystemPresets();
     void loadUserFromDisk();
     void rebuildAllList();
 

@@ -32,7 +32,7 @@ void BrindlewickAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
     const int numSamples = buffer.getNumSamples();
 
     // 2. Output channel; Off keeps the last channel in use.
-    const int channelIndex = intValue (GLOBAL_MIDI_CHANNEL_ID);
+    const int channelIndex = intValue (Id::midiChannel);
     const int ch = std::max (1, channelIndex != 0 ? std::min (channelIndex, 16) : lastOutputChannel);
 
     // 3. Panic ends the block.
@@ -51,8 +51,8 @@ void BrindlewickAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
     wasPlaying = block.isPlaying;
 
     // 7. Trigger parameters act on their rising edge only.
-    const auto randomize = rawValue (ARP_RANDOMIZE_TRIGGER_ID);
-    const auto mutate = rawValue (ARP_MUTATE_TRIGGER_ID);
+    const auto randomize = rawValue (Id::arpRandomize);
+    const auto mutate = rawValue (Id::arpMutate);
     if (randomize > 0.5f && lastRandomizeValue <= 0.5f)
         randomizeRequested = true;
     if (mutate > 0.5f && lastMutateValue <= 0.5f)
@@ -75,9 +75,9 @@ void BrindlewickAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
     endKeysPassedThrough (channelChangeOffs);
 
     // 9. Latch.
-    heldNotes.setLatchEnabled (boolValue (GLOBAL_LATCH_ID));
-    blockRootIndex = intValue (GLOBAL_ROOT_ID);
-    blockScaleIndex = intValue (GLOBAL_SCALE_ID);
+    heldNotes.setLatchEnabled (boolValue (Id::latch));
+    blockRootIndex = intValue (Id::root);
+    blockScaleIndex = intValue (Id::scale);
 
     // 10. Live state of the selected scene.
     buildLiveState();

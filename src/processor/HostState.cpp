@@ -1,5 +1,7 @@
 #include "processor/PluginProcessor.h"
 
+#include "model/SceneFields.h"
+
 #include "presets/InputLimits.h"
 
 #include "processor/PresetDocument.h"
@@ -31,18 +33,13 @@ void writeGridAttributes (juce::XmlElement& e, const GridCells& cells, const CcL
 void writeScene (juce::XmlElement& e, int index, const SceneSnapshot& s)
 {
     e.setAttribute ("idx", index);
-    e.setAttribute ("inputEnabled", s.inputEnabled ? 1 : 0);
-    e.setAttribute ("bass", (int) s.bass);
-    e.setAttribute ("chordType", (int) s.chordType);
-    e.setAttribute ("voicing", (int) s.voicing);
-    e.setAttribute ("octave", (int) s.octave);
-    e.setAttribute ("arpEnabled", s.arpEnabled ? 1 : 0);
-    e.setAttribute ("mode", (int) s.mode);
-    e.setAttribute ("chordRowType", (int) s.chordRowType);
-    e.setAttribute ("rate", (int) s.rate);
-    e.setAttribute ("freeHz", shortestDecimal ((double) s.freeHz));
-    e.setAttribute ("octaves", (int) s.octaves);
-    e.setAttribute ("gate", shortestDecimal ((double) s.gate));
+    BwkSceneFields::forEach (s, [&e] (auto field, const auto& value) {
+        using T = std::remove_cvref_t<decltype (value)>;
+        if constexpr (std::is_same_v<T, float>)
+            e.setAttribute (field.key, shortestDecimal ((double) value));
+        else
+            e.setAttribute (field.key, (int) value);
+    });
     writeGridAttributes (e, s.cells, s.ccLane);
 }
 
@@ -73,32 +70,20 @@ CcLane readLane (const juce::XmlElement& e)
 // the fields to their parameters' ranges.
 void readScene (const juce::XmlElement& e, SceneSnapshot& s)
 {
-    auto readInt = [&e] (const char* key, int32_t& field) {
-        if (e.hasAttribute (key))
-            field = e.getIntAttribute (key);
-    };
-    auto readFloat = [&e] (const char* key, float& field) {
-        if (e.hasAttribute (key))
-            if (const auto value = e.getDoubleAttribute (key); std::isfinite (value))
-                field = BwkVar::toFloat (value);
-    };
-    auto readBool = [&e] (const char* key, bool& field) {
-        if (e.hasAttribute (key))
-            field = e.getIntAttribute (key) != 0;
-    };
-
-    readBool ("inputEnabled", s.inputEnabled);
-    readInt ("bass", s.bass);
-    readInt ("chordType", s.chordType);
-    readInt ("voicing", s.voicing);
-    readInt ("octave", s.octave);
-    readBool ("arpEnabled", s.arpEnabled);
-    readInt ("mode", s.mode);
-    readInt ("chordRowType", s.chordRowType);
-    readInt ("rate", s.rate);
-    readFloat ("freeHz", s.freeHz);
-    readInt ("octaves", s.octaves);
-    readFloat ("gate", s.gate);
+    BwkSceneFields::forEach (s, [&e] (auto field, auto& value) {
+        using T = std::remove_cvref_t<decltype (value)>;
+        if (! e.hasAttribute (field.key))
+            return;
+        if constexpr (std::is_same_v<T, float>)
+        {
+            if (const auto number = e.getDoubleAttribute (field.key); std::isfinite (number))
+                value = BwkVar::toFloat (number);
+        }
+        else if constexpr (std::is_same_v<T, bool>)
+            value = e.getIntAttribute (field.key) != 0;
+        else
+            value = e.getIntAttribute (field.key);
+    });
 
     // Unlike the live grid, a scene's grid starts from the scene defaults, so a
     // scene without "cells_r4" keeps its Step row on.
@@ -279,7 +264,7 @@ void BrindlewickAudioProcessor::setStateInformation (const void* data, int sizeI
     parameters.replaceState (knownParameters (*xml, parameters));
 
     // States from before the per-scene chord row kept it only as a parameter.
-    const int chordRow = juce::jlimit (0, 8, intValue (ARP_CHORD_ROW_TYPE_ID));
+    const int chordRow = juce::jlimit (0, 8, intValue (Id::arpChordRowType));
     for (auto& scene : scenes)
         if (scene.chordRowType == kAbsentChordRowType)
             scene.chordRowType = chordRow;

@@ -2,22 +2,22 @@
 
 #include "processor/PluginProcessor.h"
 
+#include "model/SceneFields.h"
+
 namespace BwkUndo
 {
 const std::array<const char*, kNumMusicalParameters>& musicalParameterIds()
 {
-    using P = ParameterIDs;
-    static const std::array<const char*, kNumMusicalParameters> ids {
-        // What a preset stores, in document order.
-        P::GLOBAL_ROOT_ID, P::GLOBAL_SCALE_ID, P::GLOBAL_VELOCITY_MODE_ID, P::GLOBAL_TRANSPOSE_ID,
-        P::SYNTH_CUTOFF_ID, P::SYNTH_CHARACTER_ID, P::SYNTH_ENV_AMT_ID, P::SYNTH_AMP_DECAY_ID, P::SYNTH_SPACE_ID,
-        P::ARP_LENGTH_ID, P::ARP_GRID_LENGTH_ID, P::ARP_COMPLEX_ID, P::ARP_SWING_ID, P::ARP_CC_LANE_NUMBER_ID,
-        P::ARP_ARRANGER_ENABLED_ID,
-        // The selected scene's settings.
-        P::ARP_INPUT_ENABLED_ID, P::ARP_TAB_ADD_BASS_ID, P::ARP_TAB_CHORD_TYPE_ID, P::ARP_TAB_VOICING_ID,
-        P::ARP_TAB_OCTAVE_ID, P::ARP_TAB_ENABLED_ID, P::ARP_MODE_ID, P::ARP_CHORD_ROW_TYPE_ID, P::ARP_RATE_ID,
-        P::ARP_FREE_HZ_ID, P::ARP_OCTAVES_ID, P::ARP_GATE_ID
-    };
+    // What a preset stores, in document order, then the selected scene's settings.
+    static const auto ids = [] {
+        std::array<const char*, kNumMusicalParameters> list {};
+        size_t n = 0;
+        for (const auto* id : ParameterIDs::kPresetParamIDs)
+            list[n++] = id;
+        SceneSnapshot scene;
+        BwkSceneFields::forEach (scene, [&] (auto field, auto&) { list[n++] = field.spec().id; });
+        return list;
+    }();
     return ids;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "arrange/ArpMarkers.h"
-#include "processor/ParameterIDs.h"
-#include "processor/SceneData.h"
+#include "model/ArpMarkers.h"
+#include "model/ParameterIDs.h"
+#include "model/SceneData.h"
+#include "model/SceneFields.h"
 
 #include <array>
 
@@ -14,7 +15,7 @@ namespace BwkUndo
 // twelve of the selected scene. The player's settings (theme, autoplay, latch,
 // spice, randomise scope, MIDI channel, audition synth) and the host's scene
 // override are left as they are.
-inline constexpr int kNumMusicalParameters = 27;
+inline constexpr int kNumMusicalParameters = BwkParams::kNumPresetParameters + BwkSceneFields::kNumSettings;
 const std::array<const char*, kNumMusicalParameters>& musicalParameterIds();
 bool isMusicalParameter (const juce::String& id);
 

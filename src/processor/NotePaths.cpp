@@ -8,9 +8,17 @@
 
 void BrindlewickAudioProcessor::buildLiveState() noexcept
 {
-    liveState = buildLiveSequenceState();
+    // Rebuilt only when a parameter the processor listens to or a cell changed since
+    // the last build. The revisions are read before the values, so a change that
+    // lands during the build is caught by the next block.
+    const auto revision = std::pair { listenedRevision.load (std::memory_order_acquire), liveGrid.revision() };
+    if (revision != liveStateRevision)
+    {
+        liveStateRevision = revision;
+        liveState = buildLiveSequenceState();
+    }
     blockBuffer = timeline.acquireForAudio();
-    synth.setArpOffLevel (boolValue (ARP_TAB_ENABLED_ID) ? 0.0f : 1.0f);
+    synth.setArpOffLevel (boolValue (Id::arpEnabled) ? 0.0f : 1.0f);
 }
 
 int BrindlewickAudioProcessor::loopCellAt (double step) const noexcept
@@ -41,12 +49,12 @@ void BrindlewickAudioProcessor::publishSegmentChord (const BwkTimeline::DisplayC
 void BrindlewickAudioProcessor::applyAutoplay (juce::MidiBuffer& midi) noexcept
 {
     const bool playing = block.isPlaying;
-    const bool active = isStandaloneWrapper() ? standalonePlay.load() : (boolValue (GLOBAL_AUTOPLAY_ID) && playing);
+    const bool active = isStandaloneWrapper() ? standalonePlay.load() : (boolValue (Id::autoplay) && playing);
     int pitchClass = std::max (blockRootIndex - 1, 0);
 
     // Autoplay follows the root changes of the arranger's markers.
     const double sps = block.samplesPerStep();
-    if (boolValue (ARP_TAB_ENABLED_ID) && playing && active && blockBuffer != nullptr && sps > 0.0 && ! blockBuffer->chordSegments.empty())
+    if (boolValue (Id::arpEnabled) && playing && active && blockBuffer != nullptr && sps > 0.0 && ! blockBuffer->chordSegments.empty())
     {
         if (const auto* segment = segmentAt (loopCellAt (block.stepPosition)); segment != nullptr && segment->root >= 0)
             pitchClass = segment->root;
@@ -107,7 +115,7 @@ void BrindlewickAudioProcessor::emitNoteOutput (juce::MidiBuffer& midi, int chan
 {
     segmentPublishedThisBlock = false;
 
-    if (boolValue (ARP_TAB_ENABLED_ID))
+    if (boolValue (Id::arpEnabled))
     {
         if (! chordModeNotes.empty())
             sendChordModeNoteOffs (midi, channel);
@@ -167,9 +175,9 @@ void BrindlewickAudioProcessor::runArpeggioPath (juce::MidiBuffer& midi, int cha
             freeGeneration = buffer.generation;
         }
 
-        const double hz = juce::jlimit (0.1, 50.0, (double) rawValue (ARP_FREE_HZ_ID));
+        const double hz = juce::jlimit (0.1, 50.0, (double) rawValue (Id::arpFreeHz));
         const double q = std::max (block.bpm / (hz * 15.0), 0.0001); // grid steps per free step
-        const float gate = q >= 1.0 ? juce::jlimit (0.05f, 1.0f, rawValue (ARP_GATE_ID)) : 1.0f;
+        const float gate = q >= 1.0 ? juce::jlimit (0.05f, 1.0f, rawValue (Id::arpGate)) : 1.0f;
 
         int stepIndex = freeStepIndex;
         engine.processFreeRateBlock (buffer, freePhase, stepIndex, hz, gate, numSamples, block.sampleRate, channel, midi);
@@ -188,7 +196,7 @@ void BrindlewickAudioProcessor::runArpeggioPath (juce::MidiBuffer& midi, int cha
 
     const double start = block.stepPosition;
     const double end = start + numSamples / sps;
-    const float swing = rawValue (ARP_SWING_ID);
+    const float swing = rawValue (Id::arpSwing);
 
     // A chord struck after silence starts from where it was struck, taken twenty
     // milliseconds early (at most 0.45 step).
@@ -215,10 +223,10 @@ void BrindlewickAudioProcessor::runChordMode (juce::MidiBuffer& midi, int channe
     if (engine.hasSoundingNotes())
         engine.flushSoundingNotes (&midi, channel);
 
-    const auto velocity = (juce::uint8) (intValue (GLOBAL_VELOCITY_MODE_ID) == 1 ? 100 : heldNotes.averageHeldVelocity());
+    const auto velocity = (juce::uint8) (intValue (Id::velocityMode) == 1 ? 100 : heldNotes.averageHeldVelocity());
     const double sps = block.samplesPerStep();
 
-    if (boolValue (ARP_ARRANGER_ENABLED_ID) && sps > 0.0 && block.isPlaying && blockBuffer != nullptr && ! blockBuffer->chordSegments.empty())
+    if (boolValue (Id::arpArrangerEnabled) && sps > 0.0 && block.isPlaying && blockBuffer != nullptr && ! blockBuffer->chordSegments.empty())
     {
         playingCell = loopCellAt (block.stepPosition);
 
@@ -271,16 +279,16 @@ void BrindlewickAudioProcessor::flushEngineNotes (juce::MidiBuffer* midi, int ch
 
 void BrindlewickAudioProcessor::renderAuditionSynth (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) noexcept
 {
-    const bool enabled = boolValue (SYNTH_ENABLED_ID);
+    const bool enabled = boolValue (Id::synthEnabled);
     if (! synth.isRunning (enabled))
         return;
 
     AuditionSynthSettings sound;
-    sound.cutoff = rawValue (SYNTH_CUTOFF_ID);
-    sound.character = rawValue (SYNTH_CHARACTER_ID);
-    sound.envAmount = rawValue (SYNTH_ENV_AMT_ID);
-    sound.ampDecay = rawValue (SYNTH_AMP_DECAY_ID);
-    sound.space = rawValue (SYNTH_SPACE_ID);
+    sound.cutoff = rawValue (Id::synthCutoff);
+    sound.character = rawValue (Id::synthCharacter);
+    sound.envAmount = rawValue (Id::synthEnvAmt);
+    sound.ampDecay = rawValue (Id::synthAmpDecay);
+    sound.space = rawValue (Id::synthSpace);
     sound.enabled = enabled;
     synth.render (buffer, midi, sound, block.bpm);
 }

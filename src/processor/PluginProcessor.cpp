@@ -139,6 +139,7 @@ void BrindlewickAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
     autoplayNote = -1;
     stepClock.reset();
     lastRatePath = RatePath::none;
+    liveStateRevision = kNoRevision;
     renderDirty = true;
 
     // Hosts may prepare on any thread. Off the message thread the capture could read
@@ -158,7 +159,9 @@ void BrindlewickAudioProcessor::renderNow (bool forceAutoplay)
 
 void BrindlewickAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    if (parameterID == "arpsceneindex")
+    listenedRevision.fetch_add (1, std::memory_order_release);
+
+    if (parameterID == ARP_SCENE_INDEX_ID)
         sceneOverride = (int32_t) newValue - 1;
     else if (parameterID == ARP_ARRANGER_ENABLED_ID && newValue > 0.5f)
         sceneOverride = -1;
@@ -166,7 +169,7 @@ void BrindlewickAudioProcessor::parameterChanged (const juce::String& parameterI
     if (parameterID == GLOBAL_THEME_ID)
     {
         if (settings != nullptr)
-            settings->setThemeIndex ((int) rawValue (GLOBAL_THEME_ID));
+            settings->setThemeIndex ((int) rawValue (Id::theme));
         return;
     }
 

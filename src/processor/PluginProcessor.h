@@ -2,15 +2,16 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "arrange/ArpMarkers.h"
+#include "model/ArpMarkers.h"
 #include "engine/ArpPitchMath.h"
 #include "engine/ArpTimeline.h"
 #include "engine/ArpeggiatorProcessor.h"
 #include "engine/HeldNotesTracker.h"
 #include "presets/PresetManager.h"
-#include "processor/LiveSceneData.h"
-#include "processor/ParameterIDs.h"
-#include "processor/SceneData.h"
+#include "model/LiveSceneData.h"
+#include "model/ParameterIDs.h"
+#include "model/SceneData.h"
+#include "processor/ParameterRefs.h"
 #include "processor/StandaloneSettings.h"
 #include "processor/StepClock.h"
 #include "synth/AuditionSynth.h"
@@ -23,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class BrindlewickAudioProcessor : public juce::AudioProcessor,
@@ -33,14 +35,8 @@ class BrindlewickAudioProcessor : public juce::AudioProcessor,
                                   public PresetHost
 {
 public:
-    // The parameter IDs, kNumScenes and kFreeRateIndex come from ParameterIDs.
-
-    // The fifteen global parameters a preset stores, in document order.
-    static const std::array<const char*, 15> kPresetParamIDs;
-
-    // The parameters whose changes the processor listens to (theme is added in the
-    // stand-alone application only).
-    static const std::array<const char*, 22> kListenedParamIDs;
+    // The parameter IDs, kNumScenes, kFreeRateIndex, kPresetParamIDs and
+    // kListenedParamIDs come from ParameterIDs.
 
     // Labels of the randomise scopes, in parameter order.
     static const juce::StringArray& randomizeScopeLabels();
@@ -95,7 +91,7 @@ public:
 
     // Scene store (message thread). The live parameters and liveGrid are the
     // selected scene; scenes[currentSceneIndex] is refreshed only by a capture.
-    SceneSnapshot captureLiveAsSnapshot() const;
+    SceneSnapshot captureLiveAsSnapshot() const noexcept;
     void applySnapshotToLive (const SceneSnapshot& snapshot);
     void selectScene (int index);
 
@@ -138,19 +134,28 @@ public:
     bool isStandaloneWrapper() const noexcept { return wrapperType == wrapperType_Standalone; }
     bool hasSettingsFile() const noexcept { return settings != nullptr; }
 
-    // Raw parameter reads, as the block pipeline and the renderer use them.
+    // Raw parameter reads. By row (`Id::arpMode`) it is one atomic load, as the
+    // block pipeline, the renderer and the views read; by ID string it searches the
+    // tree, for the few readers that hold only a name.
+    float rawValue (Id id) const noexcept { return paramRefs.value (id); }
+    int intValue (Id id) const noexcept { return paramRefs.index (id); }
+    bool boolValue (Id id) const noexcept { return paramRefs.on (id); }
     float rawValue (const char* id) const noexcept;
     int intValue (const char* id) const noexcept { return (int) rawValue (id); }
     bool boolValue (const char* id) const noexcept { return rawValue (id) > 0.5f; }
 
+    // The parameter object of a row.
+    juce::RangedAudioParameter& parameter (Id id) const noexcept { return paramRefs.parameter (id); }
+
     // The global transpose in semitones, the one formula every path uses.
-    int transposeSemitones() const noexcept { return BwkPitch::transposeSemitones (intValue (GLOBAL_TRANSPOSE_ID)); }
+    int transposeSemitones() const noexcept { return BwkPitch::transposeSemitones (intValue (Id::globalTranspose)); }
 
     std::atomic<int32_t> sceneOverride { -1 };
     std::atomic<int32_t> renderedHeldGeneration { -1 };
     double renderedBpm = -1.0;
     std::unique_ptr<StandaloneSettings> settings;
     juce::AudioProcessorValueTreeState parameters;
+    const ParameterRefs paramRefs { parameters };
     LiveSceneData liveGrid;
     ArpeggiatorProcessor engine;
     HeldNotesTracker heldNotes;
@@ -222,6 +227,11 @@ private:
     int blockRootIndex = 0;
     int blockScaleIndex = 0;
     ArpSequenceState liveState;
+    // What liveState was built from: the listened-parameter and live-grid revisions.
+    using Revision = std::pair<uint32_t, uint32_t>;
+    static constexpr Revision kNoRevision { ~0u, ~0u };
+    Revision liveStateRevision = kNoRevision;
+    std::atomic<uint32_t> listenedRevision { 0 };
     const BwkTimeline::Buffer* blockBuffer = nullptr;
     ArpChordNotes chordNotes; // the chord of the held notes, transposed
     ArpChordNotes displayChord; // the same chord before the transpose

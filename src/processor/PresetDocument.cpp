@@ -8,7 +8,8 @@ namespace
 // Settings of the player and the host, not of the music: a preset never changes them.
 bool presetLeavesAlone (const juce::String& id)
 {
-    return id == BrindlewickAudioProcessor::GLOBAL_THEME_ID || id == BrindlewickAudioProcessor::GLOBAL_AUTOPLAY_ID || id == BrindlewickAudioProcessor::GLOBAL_LATCH_ID || id == BrindlewickAudioProcessor::ARP_SPICE_ID || id == "arpsceneindex";
+    const auto row = BwkParams::indexOf (id.toStdString());
+    return row >= 0 && BwkParams::kTable[(size_t) row].has (BwkParams::playerSetting);
 }
 
 juce::var parameterAsJson (juce::RangedAudioParameter& parameter)
@@ -92,7 +93,7 @@ void BrindlewickAudioProcessor::applyPresetState (const juce::var& document)
     }
 
     // Older documents kept the chord row as a global parameter only.
-    const int chordRow = juce::jlimit (0, 8, intValue (ARP_CHORD_ROW_TYPE_ID));
+    const int chordRow = juce::jlimit (0, 8, intValue (Id::arpChordRowType));
     for (auto& scene : scenes)
         if (scene.chordRowType == kAbsentChordRowType)
             scene.chordRowType = chordRow;

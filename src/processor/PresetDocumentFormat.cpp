@@ -1,5 +1,6 @@
 #include "processor/PresetDocument.h"
 
+#include "model/SceneFields.h"
 #include "processor/StateReader.h"
 #include "processor/VarConversions.h"
 
@@ -70,19 +71,17 @@ CellRow cellsCsvToRow (const juce::String& text)
 juce::var sceneToVar (const SceneSnapshot& s, bool withChordRowType)
 {
     auto* o = new juce::DynamicObject();
-    o->setProperty ("inputEnabled", s.inputEnabled);
-    o->setProperty ("bass", (int) s.bass);
-    o->setProperty ("chordType", (int) s.chordType);
-    o->setProperty ("voicing", (int) s.voicing);
-    o->setProperty ("octave", (int) s.octave);
-    o->setProperty ("arpEnabled", s.arpEnabled);
-    o->setProperty ("mode", (int) s.mode);
-    if (withChordRowType)
-        o->setProperty ("chordRowType", (int) s.chordRowType);
-    o->setProperty ("rate", (int) s.rate);
-    o->setProperty ("freeHz", (double) s.freeHz);
-    o->setProperty ("octaves", (int) s.octaves);
-    o->setProperty ("gate", (double) s.gate);
+    BwkSceneFields::forEach (s, [o, withChordRowType] (auto field, const auto& value) {
+        using T = std::remove_cvref_t<decltype (value)>;
+        if (field.param == BwkParams::Id::arpChordRowType && ! withChordRowType)
+            return;
+        if constexpr (std::is_same_v<T, bool>)
+            o->setProperty (field.key, value);
+        else if constexpr (std::is_same_v<T, float>)
+            o->setProperty (field.key, (double) value);
+        else
+            o->setProperty (field.key, (int) value);
+    });
     for (int r = 0; r < kGridRows; ++r)
         o->setProperty (rowKey (r), snapshotToCellsCsvRow (s.cells[(size_t) r]));
     o->setProperty (laneKey, snapshotToCellsCsvRow (s.ccLane));
@@ -146,21 +145,22 @@ SceneSnapshot sceneFromVar (const juce::var& v)
     if (! BwkVar::isObject (v))
         return s;
 
-    s.inputEnabled = (bool) v["inputEnabled"];
-    s.bass = BwkVar::toInt (v["bass"]);
-    s.chordType = BwkVar::toInt (v["chordType"]);
-    s.voicing = BwkVar::toInt (v["voicing"]);
-    s.octave = BwkVar::toInt (v["octave"]);
-    s.arpEnabled = (bool) v["arpEnabled"];
-    s.mode = BwkVar::toInt (v["mode"]);
-    if (hasKey (v, "chordRowType"))
-        s.chordRowType = BwkVar::toInt (v["chordRowType"]);
-    s.rate = BwkVar::toInt (v["rate"]);
-    // A number that is not finite counts as absent.
-    if (hasKey (v, "freeHz") && BwkVar::isFiniteNumber (v["freeHz"]))
-        s.freeHz = BwkVar::toFloat (v["freeHz"]);
-    s.octaves = BwkVar::toInt (v["octaves"]);
-    s.gate = BwkVar::toFloat (v["gate"]);
+    // A setting that is absent reads as 0 (off), except the chord row, which stays
+    // absent, and the free rate, which keeps its default. A number that is not
+    // finite counts as absent.
+    BwkSceneFields::forEach (s, [&v] (auto field, auto& value) {
+        using T = std::remove_cvref_t<decltype (value)>;
+        const auto& stored = v[field.key];
+        if constexpr (std::is_same_v<T, bool>)
+            value = (bool) stored;
+        else if constexpr (std::is_same_v<T, float>)
+        {
+            if (field.param != BwkParams::Id::arpFreeHz || (hasKey (v, field.key) && BwkVar::isFiniteNumber (stored)))
+                value = BwkVar::toFloat (stored);
+        }
+        else if (field.param != BwkParams::Id::arpChordRowType || hasKey (v, field.key))
+            value = BwkVar::toInt (stored);
+    });
 
     // A missing row reads as all zero, so a document without "cells_r4" leaves the
     // Step row empty.

@@ -2,22 +2,12 @@
 
 ArpSequenceState BrindlewickAudioProcessor::buildLiveSequenceState() const noexcept
 {
-    ArpSequenceState s;
-    s.chordType = intValue (ARP_TAB_CHORD_TYPE_ID);
-    s.voicing = intValue (ARP_TAB_VOICING_ID);
-    s.bass = intValue (ARP_TAB_ADD_BASS_ID);
-    s.octave = intValue (ARP_TAB_OCTAVE_ID);
-    s.mode = intValue (ARP_MODE_ID);
-    s.rate = intValue (ARP_RATE_ID);
-    s.freeHz = rawValue (ARP_FREE_HZ_ID);
-    s.octaves = intValue (ARP_OCTAVES_ID);
-    s.gate = rawValue (ARP_GATE_ID);
-    s.lengthBars = juce::jlimit (1, 16, intValue (ARP_LENGTH_ID) + 1);
-    s.inputEnabled = boolValue (ARP_INPUT_ENABLED_ID);
-    s.chordRowType = juce::jlimit (0, 8, intValue (ARP_CHORD_ROW_TYPE_ID));
-    s.gridLength = juce::jlimit (1, 16, intValue (ARP_GRID_LENGTH_ID) + 1);
-    s.steps = ArpSequenceState::buildSteps (liveGrid.loadCells());
-    return s;
+    // The live scene as the engine reads any scene, with the loop and step lengths
+    // every scene shares.
+    ArpSequenceState shared;
+    shared.lengthBars = juce::jlimit (1, 16, intValue (Id::arpLength) + 1);
+    shared.gridLength = juce::jlimit (1, kGridSteps, intValue (Id::arpGridLength) + 1);
+    return BwkTimeline::sceneToSequenceState (captureLiveAsSnapshot(), shared);
 }
 
 BwkTimeline::RenderInputs BrindlewickAudioProcessor::captureRenderInputs (bool forceAutoplay) const
@@ -32,35 +22,35 @@ BwkTimeline::RenderInputs BrindlewickAudioProcessor::captureRenderInputs (bool f
     in.heldNotes = held.notes;
     in.heldVelocities = held.velocities;
 
-    in.useHeldVelocity = intValue (GLOBAL_VELOCITY_MODE_ID) == 0;
+    in.useHeldVelocity = intValue (Id::velocityMode) == 0;
     in.globalTranspose = transposeSemitones();
     in.ccLane = liveGrid.loadCcLane();
 
-    const int laneNumber = std::min (intValue (ARP_CC_LANE_NUMBER_ID), 127);
+    const int laneNumber = std::min (intValue (Id::arpCcLaneNumber), 127);
     in.ccLaneNumber = laneNumber < -1 ? -2 : laneNumber;
 
-    in.arrangerEnabled = boolValue (ARP_ARRANGER_ENABLED_ID);
+    in.arrangerEnabled = boolValue (Id::arpArrangerEnabled);
     const auto forced = sceneOverride.load();
     in.sceneOverride = forced < 0 ? forced : std::min (forced, 15);
-    in.root = intValue (GLOBAL_ROOT_ID) - 1;
-    in.scale = intValue (GLOBAL_SCALE_ID);
+    in.root = intValue (Id::root) - 1;
+    in.scale = intValue (Id::scale);
     in.bpm = transport.getBpm();
 
     // With autoplay and no keys, the loop is rendered for the root the block
     // pipeline injects.
-    const bool autoplay = forceAutoplay || (isStandaloneWrapper() ? standalonePlay.load() : boolValue (GLOBAL_AUTOPLAY_ID));
+    const bool autoplay = forceAutoplay || (isStandaloneWrapper() ? standalonePlay.load() : boolValue (Id::autoplay));
     const auto injected = autoplayNote.load();
     const bool onlyAutoplayHeld = in.heldNotes.size() == 1 && injected >= 0 && in.heldNotes[0] == injected;
     if (autoplay && in.heldNotes.empty())
     {
-        const int rootIndex = intValue (GLOBAL_ROOT_ID);
+        const int rootIndex = intValue (Id::root);
         in.heldNotes = { rootIndex > 0 ? 59 + rootIndex : 60 };
         in.heldVelocities = { 100 };
     }
 
     // Autoplay follows the roots of the arranger's markers: each segment is
     // rendered with its own root's note, so its first step is right at once.
-    in.autoplayFollowsRoot = autoplay && boolValue (ARP_TAB_ENABLED_ID) && (onlyAutoplayHeld || held.notes.empty());
+    in.autoplayFollowsRoot = autoplay && boolValue (Id::arpEnabled) && (onlyAutoplayHeld || held.notes.empty());
 
     return in;
 }
@@ -82,9 +72,9 @@ void BrindlewickAudioProcessor::renderTimelineIfNeeded()
         const auto forced = sceneOverride.load();
         const bool forcedSceneIsFree = forced >= 0 && forced < kNumScenes && forced != currentSceneIndex && scenes[(size_t) forced].rate == kFreeRateIndex;
 
-        if (intValue (ARP_RATE_ID) == kFreeRateIndex || forcedSceneIsFree)
+        if (intValue (Id::arpRate) == kFreeRateIndex || forcedSceneIsFree)
             render = true;
-        else if (boolValue (ARP_ARRANGER_ENABLED_ID))
+        else if (boolValue (Id::arpArrangerEnabled))
             render = due || std::any_of (scenes.begin(), scenes.end(),
                                          [] (const SceneSnapshot& s) { return s.rate == kFreeRateIndex; });
     }

@@ -29,7 +29,7 @@ void BrindlewickAudioProcessor::deriveSceneVariation (int source, int target, ju
     if (source == target)
         return;
 
-    const auto spice = rawValue (ARP_SPICE_ID);
+    const auto spice = rawValue (Id::arpSpice);
 
     // The selected scene's current data are live, not its stored copy.
     auto snapshot = source == currentSceneIndex ? captureLiveAsSnapshot() : scenes[(size_t) source];

@@ -4,77 +4,81 @@
 #include "processor/PresetDocument.h"
 #include "processor/StateReader.h"
 
+#include "model/SceneFields.h"
+
 #include <cmath>
+#include <type_traits>
 
 namespace
 {
-template <typename ParameterType, typename Value>
-void setTyped (juce::AudioProcessorValueTreeState& tree, const char* id, Value value)
-{
-    if (auto* p = dynamic_cast<ParameterType*> (tree.getParameter (id)))
-        *p = value;
-}
-} // namespace
+template <typename T>
+constexpr bool isFlag = std::is_same_v<std::remove_const_t<T>, bool>;
+template <typename T>
+constexpr bool isReal = std::is_same_v<std::remove_const_t<T>, float>;
 
-namespace
+// Sets a parameter through its object with a typed value, notifying the host and
+// the listeners; a value outside its range ends at its limit.
+void setTyped (juce::RangedAudioParameter& parameter, const BwkParams::Spec& spec, float value)
 {
-// The value the parameter's range allows; a value that is not a finite number
-// takes the fallback.
-float withinRange (const juce::RangedAudioParameter* parameter, float value, float fallback)
-{
-    if (! std::isfinite (value))
-        value = fallback;
-    if (parameter == nullptr)
-        return value;
-    const auto& range = parameter->getNormalisableRange();
-    return juce::jlimit (range.start, range.end, value);
-}
-
-int32_t withinRange (const juce::RangedAudioParameter* parameter, int32_t value)
-{
-    if (parameter == nullptr)
-        return value;
-    const auto& range = parameter->getNormalisableRange();
-    return juce::jlimit ((int32_t) range.start, (int32_t) range.end, value);
+    switch (spec.kind)
+    {
+        case BwkParams::Kind::boolean:
+            if (auto* b = dynamic_cast<juce::AudioParameterBool*> (&parameter)) *b = value > 0.5f;
+            break;
+        case BwkParams::Kind::choice:
+            if (auto* c = dynamic_cast<juce::AudioParameterChoice*> (&parameter))
+                *c = juce::jlimit (0, spec.numChoices() - 1, (int) value);
+            break;
+        case BwkParams::Kind::integer:
+            if (auto* i = dynamic_cast<juce::AudioParameterInt*> (&parameter)) *i = (int) value;
+            break;
+        case BwkParams::Kind::real:
+            if (auto* f = dynamic_cast<juce::AudioParameterFloat*> (&parameter)) *f = value;
+            break;
+    }
 }
 } // namespace
 
 SceneSnapshot BrindlewickAudioProcessor::limitedToParameterRanges (SceneSnapshot s) const
 {
+    // Every field within its parameter's range; a float that is not a finite
+    // number takes the scene default. An absent chord row stays absent.
     const SceneSnapshot defaults;
-    auto p = [this] (const char* id) { return parameters.getParameter (id); };
-
-    s.bass = withinRange (p (ARP_TAB_ADD_BASS_ID), s.bass);
-    s.chordType = withinRange (p (ARP_TAB_CHORD_TYPE_ID), s.chordType);
-    s.voicing = withinRange (p (ARP_TAB_VOICING_ID), s.voicing);
-    s.octave = withinRange (p (ARP_TAB_OCTAVE_ID), s.octave);
-    s.mode = withinRange (p (ARP_MODE_ID), s.mode);
-    if (s.chordRowType != BwkPresetDocument::kAbsentChordRowType)
-        s.chordRowType = withinRange (p (ARP_CHORD_ROW_TYPE_ID), s.chordRowType);
-    s.rate = withinRange (p (ARP_RATE_ID), s.rate);
-    s.freeHz = withinRange (p (ARP_FREE_HZ_ID), s.freeHz, defaults.freeHz);
-    s.octaves = withinRange (p (ARP_OCTAVES_ID), s.octaves);
-    s.gate = withinRange (p (ARP_GATE_ID), s.gate, defaults.gate);
+    BwkSceneFields::forEach (s, [&defaults] (auto field, auto& value) {
+        using T = std::remove_reference_t<decltype (value)>;
+        const auto& spec = field.spec();
+        if constexpr (isReal<T>)
+        {
+            float fallback = 0.0f;
+            BwkSceneFields::forEach (defaults, [&] (auto other, const auto& v) {
+                if (other.param == field.param)
+                    fallback = (float) v;
+            });
+            value = juce::jlimit (spec.minValue(), spec.maxValue(), std::isfinite (value) ? value : fallback);
+        }
+        else if constexpr (! isFlag<T>)
+        {
+            if (field.param != Id::arpChordRowType || value != BwkPresetDocument::kAbsentChordRowType)
+                value = juce::jlimit ((int32_t) spec.minValue(), (int32_t) spec.maxValue(), value);
+        }
+    });
     BwkStateReader::limitGridCells (s.cells);
     BwkStateReader::limitLane (s.ccLane);
     return s;
 }
 
-SceneSnapshot BrindlewickAudioProcessor::captureLiveAsSnapshot() const
+SceneSnapshot BrindlewickAudioProcessor::captureLiveAsSnapshot() const noexcept
 {
     SceneSnapshot s;
-    s.inputEnabled = boolValue (ARP_INPUT_ENABLED_ID);
-    s.bass = intValue (ARP_TAB_ADD_BASS_ID);
-    s.chordType = intValue (ARP_TAB_CHORD_TYPE_ID);
-    s.voicing = intValue (ARP_TAB_VOICING_ID);
-    s.octave = intValue (ARP_TAB_OCTAVE_ID);
-    s.arpEnabled = boolValue (ARP_TAB_ENABLED_ID);
-    s.mode = intValue (ARP_MODE_ID);
-    s.chordRowType = intValue (ARP_CHORD_ROW_TYPE_ID);
-    s.rate = intValue (ARP_RATE_ID);
-    s.freeHz = rawValue (ARP_FREE_HZ_ID);
-    s.octaves = intValue (ARP_OCTAVES_ID);
-    s.gate = rawValue (ARP_GATE_ID);
+    BwkSceneFields::forEach (s, [this] (auto field, auto& value) {
+        using T = std::remove_reference_t<decltype (value)>;
+        if constexpr (isFlag<T>)
+            value = boolValue (field.param);
+        else if constexpr (isReal<T>)
+            value = rawValue (field.param);
+        else
+            value = intValue (field.param);
+    });
     s.cells = liveGrid.loadCells();
     s.ccLane = liveGrid.loadCcLane();
     return s;
@@ -82,25 +86,9 @@ SceneSnapshot BrindlewickAudioProcessor::captureLiveAsSnapshot() const
 
 void BrindlewickAudioProcessor::applySnapshotToLive (const SceneSnapshot& s)
 {
-    // Each assignment notifies the host and the listeners; values outside a
-    // parameter's range end at its limit.
-    using Bool = juce::AudioParameterBool;
-    using Choice = juce::AudioParameterChoice;
-    using Int = juce::AudioParameterInt;
-    using Float = juce::AudioParameterFloat;
-
-    setTyped<Bool> (parameters, ARP_INPUT_ENABLED_ID, s.inputEnabled);
-    setTyped<Choice> (parameters, ARP_TAB_ADD_BASS_ID, s.bass);
-    setTyped<Choice> (parameters, ARP_TAB_CHORD_TYPE_ID, s.chordType);
-    setTyped<Choice> (parameters, ARP_TAB_VOICING_ID, s.voicing);
-    setTyped<Int> (parameters, ARP_TAB_OCTAVE_ID, s.octave);
-    setTyped<Bool> (parameters, ARP_TAB_ENABLED_ID, s.arpEnabled);
-    setTyped<Choice> (parameters, ARP_MODE_ID, s.mode);
-    setTyped<Choice> (parameters, ARP_CHORD_ROW_TYPE_ID, juce::jlimit (0, 8, s.chordRowType));
-    setTyped<Choice> (parameters, ARP_RATE_ID, s.rate);
-    setTyped<Float> (parameters, ARP_FREE_HZ_ID, s.freeHz);
-    setTyped<Int> (parameters, ARP_OCTAVES_ID, s.octaves);
-    setTyped<Float> (parameters, ARP_GATE_ID, s.gate);
+    BwkSceneFields::forEach (s, [this] (auto field, const auto& value) {
+        setTyped (parameter (field.param), field.spec(), (float) value);
+    });
 
     liveGrid.storeCells (s.cells);
     liveGrid.storeCcLane (s.ccLane);
@@ -124,7 +112,7 @@ int BrindlewickAudioProcessor::playingSceneIndex() const
     if (const auto forced = sceneOverride.load(); forced >= 0 && forced < kNumScenes)
         return forced;
 
-    if (parameters.getParameter (ARP_ARRANGER_ENABLED_ID) == nullptr || boolValue (ARP_ARRANGER_ENABLED_ID))
+    if (parameters.getParameter (ARP_ARRANGER_ENABLED_ID) == nullptr || boolValue (Id::arpArrangerEnabled))
     {
         const auto target = BwkMarkers::playingSceneTargetAtCell (markers, playingCell.load());
         if (target >= 0 && target < kNumScenes)
@@ -136,7 +124,7 @@ int BrindlewickAudioProcessor::playingSceneIndex() const
 
 int BrindlewickAudioProcessor::currentScaleDegreeCount() const
 {
-    if (intValue (GLOBAL_ROOT_ID) <= 0)
+    if (intValue (Id::root) <= 0)
         return 7;
-    return ArpeggiatorProcessor::numUniqueScaleDegrees (intValue (GLOBAL_SCALE_ID));
+    return ArpeggiatorProcessor::numUniqueScaleDegrees (intValue (Id::scale));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "arrange/ArpMarkers.h"
-#include "processor/SceneData.h"
+#include "model/ArpMarkers.h"
+#include "model/SceneData.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,4 +1,4 @@
-#include "arrange/ArpMarkers.h"
+#include "model/ArpMarkers.h"
 
 #include <gtest/gtest.h>
 

@@ -152,16 +152,48 @@ TEST_F (EditorShell, ThemeFollowsTheThemeParameter)
     processor = std::make_unique<BrindlewickAudioProcessor> (options);
     setParameter (BrindlewickAudioProcessor::GLOBAL_THEME_ID, 0.0f);
     editor = std::make_unique<BrindlewickAudioProcessorEditor> (*processor, clock);
-    EXPECT_EQ (BwkTheme::gActive, &BwkTheme::kLight);
+    EXPECT_EQ (&BwkTheme::of (view()), &BwkTheme::kLight);
     EXPECT_EQ (view().getChordLabel().findColour (juce::Label::textColourId), BwkTheme::kLight.accent);
     EXPECT_EQ (editor->getBwkLookAndFeel().findColour (juce::PopupMenu::highlightedTextColourId), juce::Colours::white);
 
     editor.reset();
     setParameter (BrindlewickAudioProcessor::GLOBAL_THEME_ID, 1.0f);
     editor = std::make_unique<BrindlewickAudioProcessorEditor> (*processor, clock);
-    EXPECT_EQ (BwkTheme::gActive, &BwkTheme::kDark);
+    EXPECT_EQ (&BwkTheme::of (view()), &BwkTheme::kDark);
     EXPECT_EQ (view().getFeedbackLabel().findColour (juce::Label::textColourId), BwkTheme::kDark.text.withAlpha (0.85f));
     EXPECT_EQ (editor->getBwkLookAndFeel().findColour (juce::PopupMenu::highlightedTextColourId), juce::Colours::black);
+}
+
+// Two instances in different themes, side by side: each editor paints in its own
+// palette, and switching one leaves the other as it was.
+TEST_F (EditorShell, TwoEditorsInDifferentThemesEachPaintTheirOwn)
+{
+    BrindlewickAudioProcessor::Options options;
+    options.userPresetsFolder = folder;
+    BrindlewickAudioProcessor lightProcessor (options), darkProcessor (options);
+    auto setTheme = [] (BrindlewickAudioProcessor& p, int index) {
+        auto& theme = p.parameter (BrindlewickAudioProcessor::Id::theme);
+        theme.setValueNotifyingHost (theme.convertTo0to1 ((float) index));
+    };
+    setTheme (lightProcessor, 0);
+    setTheme (darkProcessor, 1);
+
+    BrindlewickAudioProcessorEditor light (lightProcessor, clock), dark (darkProcessor, clock);
+    auto backgroundOf = [] (BrindlewickAudioProcessorEditor& e) {
+        // A corner of the window shows the editor's own background.
+        return e.createComponentSnapshot (e.getLocalBounds()).getPixelAt (2, e.getHeight() - 2);
+    };
+    EXPECT_EQ (&BwkTheme::of (light), &BwkTheme::kLight);
+    EXPECT_EQ (&BwkTheme::of (dark), &BwkTheme::kDark);
+    EXPECT_EQ (backgroundOf (light), BwkTheme::kLight.background);
+    EXPECT_EQ (backgroundOf (dark), BwkTheme::kDark.background);
+
+    // The light instance switches to dark; the other is untouched, and back.
+    light.showThemeIndex (1);
+    EXPECT_EQ (backgroundOf (light), BwkTheme::kDark.background);
+    dark.showThemeIndex (0);
+    EXPECT_EQ (backgroundOf (dark), BwkTheme::kLight.background);
+    EXPECT_EQ (backgroundOf (light), BwkTheme::kDark.background);
 }
 
 TEST_F (EditorShell, DialogsCoverTheWholeWindowAndFollowItsSize)

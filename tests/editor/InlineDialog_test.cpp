@@ -1,5 +1,6 @@
 #include "editor/BwkTheme.h"
 #include "editor/EditorHarness.h"
+#include "editor/BwkLookAndFeel.h"
 #include "editor/InlineDialog.h"
 
 namespace
@@ -152,12 +153,15 @@ TEST (InlineDialog, InitialFieldTextUsesTheThemeTextColour)
 {
     for (const auto* palette : { &BwkTheme::kLight, &BwkTheme::kDark })
     {
-        BwkTheme::gActive = palette;
+        BwkLookAndFeel lookAndFeel;
+        lookAndFeel.applyPalette (*palette);
         juce::Component host;
+        host.setLookAndFeel (&lookAndFeel);
         host.setSize (828, 750);
+        // As the editor shows one: in the window first, then its fields.
         InlineDialog dialog ("Save Preset", "Name for the preset:");
-        dialog.addTextEditor ("name", "WWWWWWWW", "Preset name:");
         host.addAndMakeVisible (dialog);
+        dialog.addTextEditor ("name", "WWWWWWWW", "Preset name:");
 
         auto* editor = dialog.findTextEditor ("name");
         const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
@@ -170,7 +174,8 @@ TEST (InlineDialog, InitialFieldTextUsesTheThemeTextColour)
                     ++textPixels;
             }
         EXPECT_GT (textPixels, 20) << (palette->dark ? "dark" : "light");
+        host.removeChildComponent (&dialog);
+        host.setLookAndFeel (nullptr);
     }
-    BwkTheme::gActive = &BwkTheme::kDark;
 }
 } // namespace

@@ -25,12 +25,7 @@ int pixelsNear (const juce::Image& image, juce::Colour colour, int tolerance = 2
 class LookAndFeel : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        BwkTheme::gActive = &BwkTheme::kDark;
-        lnf.applyActiveTheme();
-    }
-    void TearDown() override { BwkTheme::gActive = &BwkTheme::kDark; }
+    void SetUp() override { lnf.applyPalette (BwkTheme::kDark); }
 
     juce::Image paint (juce::Component& c)
     {
@@ -69,8 +64,7 @@ TEST_F (LookAndFeel, ThemeColourIds)
     EXPECT_EQ (lnf.findColour (juce::PopupMenu::backgroundColourId), BwkTheme::kDark.panel);
     EXPECT_EQ (lnf.findColour (juce::PopupMenu::highlightedBackgroundColourId), BwkTheme::kDark.accent);
 
-    BwkTheme::gActive = &BwkTheme::kLight;
-    lnf.applyActiveTheme();
+    lnf.applyPalette (BwkTheme::kLight);
     EXPECT_EQ (lnf.findColour (juce::ComboBox::textColourId), BwkTheme::kLight.text);
     EXPECT_EQ (lnf.findColour (juce::PopupMenu::highlightedTextColourId), juce::Colours::white);
 }

@@ -1,6 +1,7 @@
 // The feedback bar, the help lookup, Root and Scale, marker overrides and the chord display.
 #include "editor/EditorHarness.h"
 #include "editor/HelpTable.h"
+#include "model/Parameters.h"
 
 #include <BinaryData.h>
 
@@ -237,17 +238,30 @@ TEST_F (HelpTable, TellingEntriesAreWordForWord)
         EXPECT_EQ (BwkHelp::helpFor (key), juce::String (text)) << key;
 }
 
-TEST_F (HelpTable, EveryChoiceValueOfTheKeyedParametersHasAnEntry)
+TEST_F (HelpTable, EveryParameterTheTableGivesHelpHasItsEntries)
 {
-    BrindlewickAudioProcessor processor;
-    for (const char* id : { "scale", "arpchordtype", "arpvoicing", "arpaddbass", "arpmode", "arpchordrowtype" })
+    // The parameter table says which parameters have help under their ID and which
+    // under each of their values; the help resource must hold every one of them.
+    int checked = 0;
+    for (const auto& spec : BwkParams::kTable)
     {
-        auto* choice = dynamic_cast<juce::AudioParameterChoice*> (processor.parameters.getParameter (id));
-        ASSERT_NE (choice, nullptr) << id;
-        for (const auto& label : choice->choices)
-            EXPECT_TRUE (BwkHelp::helpFor (juce::String (id) + "." + BwkHelp::slug (label)).isNotEmpty())
-                << id << "." << BwkHelp::slug (label);
+        if (spec.help == BwkParams::Help::byId)
+        {
+            EXPECT_TRUE (BwkHelp::helpFor (spec.id).isNotEmpty()) << spec.id;
+            ++checked;
+        }
+        else if (spec.help == BwkParams::Help::byValue)
+        {
+            ASSERT_GT (spec.numChoices(), 1) << spec.id;
+            for (const auto* label : spec.labels)
+            {
+                const auto key = juce::String (spec.id) + "." + BwkHelp::slug (label);
+                EXPECT_TRUE (BwkHelp::helpFor (key).isNotEmpty()) << key;
+                ++checked;
+            }
+        }
     }
+    EXPECT_GT (checked, 60);
 }
 
 TEST_F (HelpTable, BrokenOrMissingResourceLeavesMessagesBare)

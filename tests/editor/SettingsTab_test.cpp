@@ -152,14 +152,14 @@ TEST_F (SettingsPage, KnobsAreRotaryWithoutTextBoxOverTheirArc)
 TEST_F (SettingsPage, ThemeButtonSwitchesBothWaysAndRethemesTheEditor)
 {
     openPage();
-    ASSERT_EQ (BwkTheme::gActive, &BwkTheme::kDark);
+    ASSERT_EQ (&BwkTheme::of (*editor), &BwkTheme::kDark);
     EXPECT_EQ (page->getThemeButton().getButtonText(), "Dark");
     auto* themeLabel = dynamic_cast<juce::Label*> (page->componentFor ("themeLabel"));
     ASSERT_NE (themeLabel, nullptr);
 
     test::click (page->getThemeButton());
     EXPECT_EQ (processor->intValue (P::GLOBAL_THEME_ID), 0);
-    EXPECT_EQ (BwkTheme::gActive, &BwkTheme::kLight);
+    EXPECT_EQ (&BwkTheme::of (*editor), &BwkTheme::kLight);
     EXPECT_EQ (page->getThemeButton().getButtonText(), "Light");
     EXPECT_EQ (bar(), withHelp ("Theme: Light", "theme"));
     EXPECT_EQ (themeLabel->findColour (juce::Label::textColourId), BwkTheme::kLight.text.withAlpha (0.8f));
@@ -167,12 +167,12 @@ TEST_F (SettingsPage, ThemeButtonSwitchesBothWaysAndRethemesTheEditor)
 
     test::click (page->getThemeButton());
     EXPECT_EQ (processor->intValue (P::GLOBAL_THEME_ID), 1);
-    EXPECT_EQ (BwkTheme::gActive, &BwkTheme::kDark);
+    EXPECT_EQ (&BwkTheme::of (*editor), &BwkTheme::kDark);
     EXPECT_EQ (page->getThemeButton().getButtonText(), "Dark");
     EXPECT_EQ (bar(), withHelp ("Theme: Dark", "theme"));
     EXPECT_EQ (themeLabel->findColour (juce::Label::textColourId), BwkTheme::kDark.text.withAlpha (0.8f));
     test::pumpMessages(); // the tab's own listener call changes nothing more
-    EXPECT_EQ (BwkTheme::gActive, &BwkTheme::kDark);
+    EXPECT_EQ (&BwkTheme::of (*editor), &BwkTheme::kDark);
 }
 
 TEST_F (SettingsPage, AutomatedThemeRethemesOnTheMessageThreadWithoutAMessage)
@@ -181,9 +181,9 @@ TEST_F (SettingsPage, AutomatedThemeRethemesOnTheMessageThreadWithoutAMessage)
     const auto before = bar();
 
     setParameter (P::GLOBAL_THEME_ID, 0.0f);
-    EXPECT_EQ (BwkTheme::gActive, &BwkTheme::kDark) << "nothing happens before the message thread runs the call";
+    EXPECT_EQ (&BwkTheme::of (*editor), &BwkTheme::kDark) << "nothing happens before the message thread runs the call";
     test::pumpMessages();
-    EXPECT_EQ (BwkTheme::gActive, &BwkTheme::kLight);
+    EXPECT_EQ (&BwkTheme::of (*editor), &BwkTheme::kLight);
     EXPECT_EQ (page->getThemeButton().getButtonText(), "Light");
     EXPECT_EQ (page->getManualLink().findColour (juce::HyperlinkButton::textColourId), BwkTheme::kLight.accent);
     EXPECT_EQ (bar(), before);
@@ -192,7 +192,7 @@ TEST_F (SettingsPage, AutomatedThemeRethemesOnTheMessageThreadWithoutAMessage)
     std::thread automation ([this] { setParameter (P::GLOBAL_THEME_ID, 1.0f); });
     automation.join();
     test::pumpMessages();
-    EXPECT_EQ (BwkTheme::gActive, &BwkTheme::kDark);
+    EXPECT_EQ (&BwkTheme::of (*editor), &BwkTheme::kDark);
     EXPECT_EQ (page->getThemeButton().getButtonText(), "Dark");
     EXPECT_EQ (bar(), before);
 }
@@ -202,10 +202,9 @@ TEST_F (SettingsPage, ThemeCallPostedForAClosedEditorDoesNothing)
     openPage();
     setParameter (P::GLOBAL_THEME_ID, 0.0f);
     closeEditor();
-    test::pumpMessages();
-    EXPECT_EQ (BwkTheme::gActive, &BwkTheme::kDark);
+    test::pumpMessages(); // the posted call finds no tab and does nothing
     editor = std::make_unique<BrindlewickAudioProcessorEditor> (*processor, clock);
-    EXPECT_EQ (BwkTheme::gActive, &BwkTheme::kLight) << "a new editor opens in the parameter's theme";
+    EXPECT_EQ (&BwkTheme::of (*editor), &BwkTheme::kLight) << "a new editor opens in the parameter's theme";
 }
 
 TEST_F (SettingsPage, PluginShowsAutoplayAndNoTempo)
@@ -254,7 +253,7 @@ TEST_F (SettingsPage, StandaloneThemeIsRememberedInTheSettingsFile)
     openPage (juce::AudioProcessor::wrapperType_Standalone);
     EXPECT_EQ (processor->intValue (P::GLOBAL_THEME_ID), 0);
     EXPECT_EQ (page->getThemeButton().getButtonText(), "Light");
-    EXPECT_EQ (BwkTheme::gActive, &BwkTheme::kLight);
+    EXPECT_EQ (&BwkTheme::of (*editor), &BwkTheme::kLight);
 }
 
 // Holds a chord while the stand-alone transport plays, then presses Panic: the very

@@ -22,7 +22,7 @@ bool near (juce::Colour a, juce::Colour b, int tolerance = 3)
 
 TEST (GateButton, ColourAndMarkFollowRowAndState)
 {
-    const auto& t = BwkTheme::active();
+    const auto& t = BwkTheme::kDark; // a cell outside any editor paints in the dark set
     struct Case
     {
         int row, state;
@@ -162,7 +162,7 @@ TEST (CcCellButton, SetValueLimitsWithoutCallback)
 
 TEST (SceneButton, ActiveSlotIsLitInTheAccent)
 {
-    const auto& t = BwkTheme::active();
+    const auto& t = BwkTheme::kDark; // a cell outside any editor paints in the dark set
     SceneButton b;
     b.setSize (46, 32);
     b.setSceneIndex (4);

@@ -2,20 +2,18 @@
 
 #include "render/RenderOptions.h"
 
+#include "model/Parameters.h"
+
 namespace render::parameters
 {
 namespace
 {
-// Units of the parameters whose numbers mean something outside 0..1 or an index.
+// The unit a parameter's numbers are in, from the parameter table ("-" for an
+// index or a 0..1 amount).
 juce::String unitOf (const juce::String& id)
 {
-    static const std::pair<const char*, const char*> units[] {
-        { "arpfreehz", "Hz" }, { "synthcutoff", "Hz" }, { "synthampdecay", "s" }, { "arpgate", "of a step" }, { "arpswing", "of a half step" }, { "arpoctaves", "octaves" }, { "arpoctave", "octaves" }, { "arpcclanenumber", "controller (-2 off, -1 velocity)" }, { "arpsceneindex", "scene" }
-    };
-    for (const auto& [key, unit] : units)
-        if (id == key)
-            return unit;
-    return "-";
+    const auto row = BwkParams::indexOf (id.toStdString());
+    return row >= 0 ? BwkParams::kTable[(size_t) row].unit : "-";
 }
 
 juce::String number (double v)

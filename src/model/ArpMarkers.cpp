@@ -1,4 +1,6 @@
-#include "arrange/ArpMarkers.h"
+#include "model/ArpMarkers.h"
+
+#include "model/Vocabulary.h"
 
 #include <algorithm>
 
@@ -72,6 +74,16 @@ juce::String formatBarPosition (int step)
 //==============================================================================
 namespace
 {
+// The first `count` labels of a vocabulary table.
+template <size_t N>
+juce::StringArray fromTable (const std::array<BwkVocab::Label, N>& table, size_t count)
+{
+    juce::StringArray labels;
+    for (size_t i = 0; i < std::min (count, N); ++i)
+        labels.add (table[i]);
+    return labels;
+}
+
 juce::StringArray rangeLabels (int lo, int hi, bool isSigned)
 {
     juce::StringArray labels;
@@ -100,36 +112,32 @@ const juce::StringArray& boolLabels()
 
 const juce::StringArray& bassLabels()
 {
-    static const juce::StringArray labels { "None", "Add bass", "Two bass", "Fifth below", "Root+Fifth", "Pedal" };
+    static const juce::StringArray labels = fromTable (BwkVocab::kBasses, BwkVocab::kBasses.size());
     return labels;
 }
 
 const juce::StringArray& chordTypeLabels()
 {
-    static const juce::StringArray labels { "Off", "Root", "Octave", "Power", "Triad",
-                                            "7th", "Sus4", "Sus2", "9th", "11th" };
+    static const juce::StringArray labels = fromTable (BwkVocab::kChordTypes, BwkVocab::kChordTypes.size());
     return labels;
 }
 
 const juce::StringArray& voicingLabels()
 {
-    static const juce::StringArray labels { "Close", "Open", "Drop 1", "Drop 2", "Drop 3", "Wide", "Auto" };
+    static const juce::StringArray labels = fromTable (BwkVocab::kVoicings, BwkVocab::kVoicings.size());
     return labels;
 }
 
 const juce::StringArray& modeLabels()
 {
-    static const juce::StringArray labels { "Up", "Down", "Up-Down", "Down-Up", "Converge", "Diverge",
-                                            "Thirds", "Skip", "Pedal", "Thumb", "Spiral", "Add One",
-                                            "Double", "Stutter", "Random", "As Played" };
+    static const juce::StringArray labels = fromTable (BwkVocab::kModes, BwkVocab::kModes.size());
     return labels;
 }
 
 // The tempo-synced rates only: a marker cannot switch to the free rate.
 const juce::StringArray& rateLabels()
 {
-    static const juce::StringArray labels { "1/32", "1/16T", "1/32.", "1/16", "1/8T", "1/16.", "1/8",
-                                            "1/4T", "1/8.", "1/4", "1/4.", "1/2", "1/2.", "1/1" };
+    static const juce::StringArray labels = fromTable (BwkVocab::kRates, BwkVocab::kNumSyncedRates);
     return labels;
 }
 
@@ -159,16 +167,13 @@ const juce::StringArray& octavesLabels()
 
 const juce::StringArray& rootLabels()
 {
-    static const juce::StringArray labels { "Off", "C", "C#", "D", "D#", "E", "F",
-                                            "F#", "G", "G#", "A", "A#", "B" };
+    static const juce::StringArray labels = fromTable (BwkVocab::kRoots, BwkVocab::kRoots.size());
     return labels;
 }
 
 const juce::StringArray& scaleLabels()
 {
-    static const juce::StringArray labels { "Major", "Minor", "Dorian", "Phrygian", "Lydian", "Mixolydian",
-                                            "Locrian", "Harm. Minor", "Mel. Minor", "Phryg. Dom.",
-                                            "Whole Tone", "Penta Major", "Penta Minor", "Blues" };
+    static const juce::StringArray labels = fromTable (BwkVocab::kScales, BwkVocab::kScales.size());
     return labels;
 }
 
