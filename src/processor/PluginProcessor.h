@@ -151,8 +151,6 @@ public:
     int transposeSemitones() const noexcept { return BwkPitch::transposeSemitones (intValue (Id::globalTranspose)); }
 
     std::atomic<int32_t> sceneOverride { -1 };
-    std::atomic<int32_t> renderedHeldGeneration { -1 };
-    double renderedBpm = -1.0;
     std::unique_ptr<StandaloneSettings> settings;
     juce::AudioProcessorValueTreeState parameters;
     const ParameterRefs paramRefs { parameters };
@@ -170,8 +168,6 @@ public:
     int32_t currentSceneIndex = 0;
     BwkMarkers::MarkerCollection markers;
     std::atomic<double> internalBpm { 120.0 };
-    double internalSamplePosition = 0.0;
-    std::vector<int32_t> chordModeNotes;
     std::atomic<bool> panicRequested { false };
     std::atomic<bool> randomizeRequested { false };
     std::atomic<bool> mutateRequested { false };
@@ -179,26 +175,19 @@ public:
     // otherwise the processor's timer runs each request once and sets the
     // trigger parameter back to off.
     std::atomic<bool> editorServesTriggers { false };
-    float lastRandomizeValue = 0.0f;
-    float lastMutateValue = 0.0f;
     std::atomic<int32_t> sceneRevision { 0 };
     std::atomic<int32_t> markersRevision { 0 };
     std::atomic<bool> standalonePlay { false };
     std::atomic<int32_t> autoplayNote { -1 }; // written by the audio thread, read by the render capture
-    bool wasStandalonePlaying = false;
-    double freePhase = 0.0;
-    int32_t freeStepIndex = 0;
-    int32_t freeGeneration = -1;
-    bool wasEmitting = false;
-    bool wasPlaying = false;
-    bool heldWasEmpty = true;
-    bool anchorPending = false;
-    double anchorStep = 0.0;
-    int32_t lastOutputChannel = 0;
-    bool wasMuted = false;
     AuditionSynth synth; // the audition synthesiser with its effects and fade
     std::atomic<uint32_t> feedbackQuietUntilMs { 0 };
     PresetManager presets;
+
+    // What the audio thread last did, for tests and tools (read between blocks).
+    const std::vector<int32_t>& heldChordModeNotes() const noexcept { return chordModeNotes; }
+    double chordAnchorStep() const noexcept { return anchorStep; }
+    bool chordAnchorPending() const noexcept { return anchorPending; }
+    int outputChannelInUse() const noexcept { return lastOutputChannel; }
 
     // The editor's undo history (message thread); a host restore empties it.
     BwkUndo::History undoHistory { *this };
@@ -221,6 +210,25 @@ private:
     int loopCellAt (double step) const noexcept;
     const BwkTimeline::DisplayChordSegment* segmentAt (int cell) const noexcept;
     void publishSegmentChord (const BwkTimeline::DisplayChordSegment& segment) noexcept;
+
+    // State the audio thread alone keeps from block to block.
+    std::atomic<int32_t> renderedHeldGeneration { -1 };
+    double renderedBpm = -1.0;
+    double internalSamplePosition = 0.0;
+    std::vector<int32_t> chordModeNotes;
+    float lastRandomizeValue = 0.0f;
+    float lastMutateValue = 0.0f;
+    bool wasStandalonePlaying = false;
+    double freePhase = 0.0;
+    int32_t freeStepIndex = 0;
+    int32_t freeGeneration = -1;
+    bool wasEmitting = false;
+    bool wasPlaying = false;
+    bool heldWasEmpty = true;
+    bool anchorPending = false;
+    double anchorStep = 0.0;
+    int32_t lastOutputChannel = 0;
+    bool wasMuted = false;
 
     // Values of the block being processed (audio thread only).
     TransportState block;

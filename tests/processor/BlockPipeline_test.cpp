@@ -94,7 +94,7 @@ TEST_F (BlockPipelineTest, MutedFromTheStartResetsChannelOne)
     const auto out = host.process();
     ASSERT_EQ (out.size(), 2u);
     EXPECT_TRUE (isController (out[0], 1, 123, 0));
-    EXPECT_EQ (host.processor().lastOutputChannel, 1);
+    EXPECT_EQ (host.processor().outputChannelInUse(), 1);
 }
 
 TEST_F (BlockPipelineTest, TriggerParametersRequestOncePerRisingEdge)

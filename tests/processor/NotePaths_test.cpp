@@ -174,12 +174,12 @@ TEST_F (NotePathsTest, ChordStruckAfterSilenceAnchorsWhereItWasStruck)
     h.advancePosition = false;
 
     h.process ({ test::noteOn (60) });
-    EXPECT_NEAR (h.processor().anchorStep, 10.3, 1.0e-3);
-    EXPECT_TRUE (h.processor().anchorPending); // the loop with the new chord is not rendered yet
+    EXPECT_NEAR (h.processor().chordAnchorStep(), 10.3, 1.0e-3);
+    EXPECT_TRUE (h.processor().chordAnchorPending()); // the loop with the new chord is not rendered yet
 
     // The first emission from a loop with notes uses the anchor and clears it.
     h.process();
-    EXPECT_FALSE (h.processor().anchorPending);
+    EXPECT_FALSE (h.processor().chordAnchorPending());
 }
 
 TEST_F (NotePathsTest, GlobalTransposeDropsNotesButNotTheDisplay)
@@ -205,7 +205,7 @@ TEST_F (NotePathsTest, ChordModeWithoutArrangerKeepsCommonNotes)
     out = host.process ({ test::noteOff (64), test::noteOff (67), test::noteOn (65), test::noteOn (69) });
     EXPECT_EQ (notesOff (out), (std::vector<int> { 64, 67 }));
     EXPECT_EQ (notesOn (out), (std::vector<int> { 65, 69 }));
-    EXPECT_EQ (p.chordModeNotes, (std::vector<int32_t> { 60, 65, 69 }));
+    EXPECT_EQ (p.heldChordModeNotes(), (std::vector<int32_t> { 60, 65, 69 }));
 }
 
 TEST_F (NotePathsTest, ChordModeWithTheArrangerRestrikesOnSegmentChanges)
