@@ -106,6 +106,29 @@ bool ArpeggiatorProcessor::queueNoteOn (int sample, int note, int velocity, int 
     return true;
 }
 
+void ArpeggiatorProcessor::endBeforeRestrike (const BwkTimeline::Buffer& buffer, const Strike& strike, int note,
+                                              int channel) noexcept
+{
+    // A key is never struck while it still sounds: a loop note that reaches past the
+    // loop end, or a long gate overtaken by the next strike of its key, ends on the
+    // sample of the new strike (its off goes out before the new note-on). An off due
+    // earlier in the block keeps its own sample.
+    const double L = std::max (buffer.lengthSteps, 1);
+    for (size_t i = 0; i < pendingOffs.size(); ++i)
+    {
+        const auto& off = pendingOffs[i];
+        if (off.note != note || off.onSample == strike.sample)
+            continue;
+        const auto due = roundedSample (swungAbsolute (buffer, off.step, L, strike.swing), strike.startStep, strike.samplesPerStep);
+        if (due > strike.sample)
+        {
+            queueNoteOff (strike.sample, off.onSample, note, channel);
+            pendingOffs.erase (pendingOffs.begin() + (std::ptrdiff_t) i);
+        }
+        return;
+    }
+}
+
 void ArpeggiatorProcessor::queueNoteOff (int sample, int onSample, int note, int channel) noexcept
 {
     queue (sample, onSample == sample ? kOrderOwnNoteOff : kOrderNoteOff, (uint8_t) (0x80 | (channel - 1)), note, 0);
@@ -120,10 +143,12 @@ void ArpeggiatorProcessor::sendAllPendingOffsNow (int channel) noexcept
 }
 
 void ArpeggiatorProcessor::catchUpChordStart (const BwkTimeline::Buffer& buffer, double startStep, double anchorStep,
-                                              double from, float swing, int channel) noexcept
+                                              double from, float swing, double samplesPerStep, int strikeSample,
+                                              int channel) noexcept
 {
     // Notes of the loop that began between the anchor and this block and would
-    // still be sounding now start at once, at the block start.
+    // still be sounding now start at once: at the block start, or at the keys when
+    // they went down inside this block.
     const double L = std::max (buffer.lengthSteps, 1);
     const double earliest = startStep - std::min (L, startStep - anchorStep);
 
@@ -131,14 +156,18 @@ void ArpeggiatorProcessor::catchUpChordStart (const BwkTimeline::Buffer& buffer,
     {
         const double k = e.startStep + L * std::ceil ((earliest - e.startStep) / L);
         const double onAt = swungAbsolute (buffer, k, L, swing);
-        if (earliest <= k && onAt < from && swungAbsolute (buffer, k + e.length, L, swing) > startStep && queueNoteOn (0, e.note, e.velocity, channel))
-            pendingOffs.push_back ({ k + e.length, e.note, 0 });
+        if (earliest <= k && onAt < from && swungAbsolute (buffer, k + e.length, L, swing) > startStep)
+        {
+            endBeforeRestrike (buffer, { strikeSample, startStep, samplesPerStep, swing }, e.note, channel);
+            if (queueNoteOn (strikeSample, e.note, e.velocity, channel))
+                pendingOffs.push_back ({ k + e.length, e.note, strikeSample });
+        }
     }
 }
 
 void ArpeggiatorProcessor::emitFromTimeline (const BwkTimeline::Buffer& buffer, double startStep, double endStep,
                                              double anchorStep, double samplesPerStep, float swing, int numSamples,
-                                             int channel, bool notesHeld, juce::MidiBuffer& midi) noexcept
+                                             int channel, bool notesHeld, juce::MidiBuffer& midi, double keyStep) noexcept
 {
     if (numSamples <= 0 || samplesPerStep <= 0.0 || ! std::isfinite (startStep) || ! std::isfinite (samplesPerStep))
         return;
@@ -153,17 +182,31 @@ void ArpeggiatorProcessor::emitFromTimeline (const BwkTimeline::Buffer& buffer, 
 
     // A block that continues the last one takes over exactly where it stopped; a
     // loop or a jump of the host ends every note at once and starts afresh here.
-    // Hosts that ramp the tempo inside a block land a little off the prediction.
-    const double tolerance = std::max (0.02, 2.0 / samplesPerStep);
+    // Hosts that ramp the tempo inside a block land a little off the prediction; a
+    // tempo change inside the last block moves this block's start by up to that
+    // block's length times the change, and is a tempo change, not a jump.
+    double tolerance = std::max (0.02, 2.0 / samplesPerStep);
+    if (synced.active && synced.samplesPerStep > 0.0 && synced.samplesPerStep != samplesPerStep)
+    {
+        const double lastBlockSteps = synced.endStep - synced.startStep;
+        tolerance += std::abs (lastBlockSteps) * std::abs (synced.samplesPerStep / samplesPerStep - 1.0);
+    }
     const bool continues = synced.active && std::abs (startStep - synced.endStep) <= tolerance;
     if (synced.active && ! continues)
         sendAllPendingOffsNow (channel);
 
-    const double from = continues ? synced.nextFrom : startStep - (0.5 - kTieGuard) / samplesPerStep;
+    double from = continues ? synced.nextFrom : startStep - (0.5 - kTieGuard) / samplesPerStep;
     const double to = startStep + (numSamples - 0.5 + kTieGuard) / samplesPerStep;
 
+    // A chord struck inside this block: nothing of it before its anchor, and what the
+    // loop starts between the anchor and the key sounds at the key.
+    const bool struckHere = notesHeld && keyStep >= startStep;
+    if (struckHere && anchorStep > from)
+        from = anchorStep;
+    const int keySample = struckHere ? sampleInBlock (keyStep, startStep, samplesPerStep, numSamples) : 0;
+
     if (notesHeld && startStep > anchorStep && ! buffer.events.empty())
-        catchUpChordStart (buffer, startStep, anchorStep, from, s, channel);
+        catchUpChordStart (buffer, startStep, anchorStep, from, s, samplesPerStep, keySample, channel);
 
     // Every pass of the loop that overlaps the block; a long block over a short loop
     // holds several.
@@ -178,7 +221,9 @@ void ArpeggiatorProcessor::emitFromTimeline (const BwkTimeline::Buffer& buffer, 
                 const double t = base + swungPosition (buffer, e.startStep, s);
                 if (from <= t && t < to)
                 {
-                    const int sample = sampleInBlock (t, startStep, samplesPerStep, numSamples);
+                    const int sample = struckHere && t < keyStep ? std::max (keySample, sampleInBlock (t, startStep, samplesPerStep, numSamples))
+                                                   : sampleInBlock (t, startStep, samplesPerStep, numSamples);
+                    endBeforeRestrike (buffer, { sample, startStep, samplesPerStep, s }, e.note, channel);
                     if (queueNoteOn (sample, e.note, e.velocity, channel))
                         pendingOffs.push_back ({ base + e.startStep + e.length, e.note, sample });
                 }
@@ -212,7 +257,7 @@ void ArpeggiatorProcessor::emitFromTimeline (const BwkTimeline::Buffer& buffer, 
         }
     }
 
-    synced = { true, endStep, to };
+    synced = { true, endStep, to, samplesPerStep, startStep };
     flushQueue (midi);
 }
 

@@ -25,7 +25,7 @@ int addedBassVoices (std::span<const int> chord, std::span<const int> heldNotes,
 }
 } // namespace
 
-void ArpeggiatorProcessor::appendSegmentEvents (std::vector<BwkTimeline::ArpEvent>& events,
+void ArpeggiatorProcessor::appendSegmentEvents (BwkTimeline::Buffer& out,
                                                 std::span<const int> chord, std::span<const int> heldNotes,
                                                 const ArpSequenceState& state, int startStep, int endStep,
                                                 int phase, int degreeShift, int transpose, int root, int scale,
@@ -80,7 +80,7 @@ void ArpeggiatorProcessor::appendSegmentEvents (std::vector<BwkTimeline::ArpEven
         e.stepIndex = stepIndex;
         e.markerSlot = markerSlot;
         e.onsetIndex = 0;
-        events.push_back (e);
+        out.addEvent (e);
     };
 
     while (t < endStep)

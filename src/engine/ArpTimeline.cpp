@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <vector>
 
 namespace BwkTimeline
 {
@@ -167,7 +168,7 @@ void applyAction (const BwkMarkers::ActionEntry& action, const RenderInputs& in,
 }
 
 void renderSegment (const ArpeggiatorProcessor& engine, const RenderInputs& in, int a, int b, RenderState& r,
-                    int baseVelocity, Buffer& out, std::vector<int>& velocityTable)
+                    int baseVelocity, Buffer& out, std::span<int8_t> velocityTable)
 {
     if (a >= b)
         return;
@@ -182,9 +183,9 @@ void renderSegment (const ArpeggiatorProcessor& engine, const RenderInputs& in, 
                 continue;
 
             if (in.ccLaneNumber == -1)
-                velocityTable[(size_t) s] = v;
+                velocityTable[(size_t) s] = (int8_t) v;
             else
-                out.ccEvents.push_back ({ (double) s, std::clamp ((int) in.ccLaneNumber, 0, 127), (uint8_t) v, s });
+                out.addCc ({ (double) s, std::clamp ((int) in.ccLaneNumber, 0, 127), (uint8_t) v, s });
         }
     }
 
@@ -213,16 +214,25 @@ void renderSegment (const ArpeggiatorProcessor& engine, const RenderInputs& in, 
     segment.noteCount = count;
     segment.root = r.root;
     segment.swing = r.swingOverride;
-    out.chordSegments.push_back (segment);
+    out.addSegment (segment);
 
     if (! chord.empty())
-        engine.appendSegmentEvents (out.events, chord, held, r.state, a, b, r.phase, r.degreeShift,
+        engine.appendSegmentEvents (out, chord, held, r.state, a, b, r.phase, r.degreeShift,
                                     r.transpose, r.root, r.scale, r.markerSlot, r.cursor,
                                     (uint8_t) baseVelocity, in.bpm);
 }
 } // namespace
 
 Timeline::Timeline() = default;
+
+Timeline::Timeline (const Capacity& fixedCapacity) : capacity (fixedCapacity)
+{
+    for (auto& buffer : buffers)
+    {
+        buffer.reserve (fixedCapacity);
+        buffer.fixedCapacity = true;
+    }
+}
 
 const Buffer* Timeline::getPublished() const noexcept
 {
@@ -275,13 +285,14 @@ void Timeline::publishEmpty (int loopLength)
     publish (buffer);
 }
 
-void Timeline::render (const ArpeggiatorProcessor& engine, const RenderInputs& in)
+bool Timeline::render (const ArpeggiatorProcessor& engine, const RenderInputs& in)
 {
     auto& out = bufferToWrite();
     out.events.clear();
     out.ccEvents.clear();
     out.chordSegments.clear();
     out.onsetCount = 0;
+    out.overflowed = false;
 
     int lengthSteps = 16;
     if (in.arrangerEnabled)
@@ -291,7 +302,7 @@ void Timeline::render (const ArpeggiatorProcessor& engine, const RenderInputs& i
     {
         out.lengthSteps = lengthSteps;
         publish (out);
-        return;
+        return true;
     }
 
     const bool sceneForced = in.sceneOverride >= 0 && in.sceneOverride <= 15;
@@ -314,7 +325,8 @@ void Timeline::render (const ArpeggiatorProcessor& engine, const RenderInputs& i
         lengthSteps = measureUnarrangedLoop (in, r.state);
 
     out.lengthSteps = lengthSteps;
-    std::vector<int> velocityTable ((size_t) lengthSteps, -1);
+    const std::span<int8_t> velocityTable (velocityScratch.data(), (size_t) lengthSteps);
+    std::fill (velocityTable.begin(), velocityTable.end(), (int8_t) -1);
 
     int baseVelocity = 100;
     if (in.useHeldVelocity)
@@ -337,20 +349,27 @@ void Timeline::render (const ArpeggiatorProcessor& engine, const RenderInputs& i
         int slot;
         const BwkMarkers::ArpMarker* marker;
     };
-    std::vector<OrderedMarker> ordered;
+    std::array<OrderedMarker, BwkMarkers::kNumMarkerSlots> ordered {};
+    size_t numOrdered = 0;
     if (in.arrangerEnabled)
     {
+        // Insertion by position keeps the slot order of equal positions.
         for (int slot = 0; slot < BwkMarkers::kNumMarkerSlots; ++slot)
-            if (const auto& m = in.markers[slot]; m.active && m.stepPos < lengthSteps)
-                ordered.push_back ({ slot, &m });
-
-        std::stable_sort (ordered.begin(), ordered.end(),
-                          [] (const OrderedMarker& x, const OrderedMarker& y) { return x.marker->stepPos < y.marker->stepPos; });
+        {
+            const auto& m = in.markers[slot];
+            if (! m.active || m.stepPos >= lengthSteps)
+                continue;
+            size_t j = numOrdered++;
+            for (; j > 0 && ordered[j - 1].marker->stepPos > m.stepPos; --j)
+                ordered[j] = ordered[j - 1];
+            ordered[j] = { slot, &m };
+        }
     }
 
     int prev = 0;
-    for (const auto& [slot, marker] : ordered)
+    for (size_t o = 0; o < numOrdered; ++o)
     {
+        const auto [slot, marker] = ordered[o];
         const int pos = std::clamp ((int) marker->stepPos, 0, lengthSteps);
         renderSegment (engine, in, prev, pos, r, baseVelocity, out, velocityTable);
         prev = pos;
@@ -390,8 +409,14 @@ void Timeline::render (const ArpeggiatorProcessor& engine, const RenderInputs& i
                     e.velocity = (uint8_t) std::clamp (v, 1, 127);
     }
 
-    std::stable_sort (out.events.begin(), out.events.end(),
-                      [] (const ArpEvent& x, const ArpEvent& y) { return x.startStep < y.startStep; });
+    // By start, equal starts in the order they were added (the index rides in
+    // onsetIndex until the onsets are counted): the same order as a stable sort,
+    // without the stable sort's scratch memory.
+    for (size_t i = 0; i < out.events.size(); ++i)
+        out.events[i].onsetIndex = (int32_t) i;
+    std::sort (out.events.begin(), out.events.end(), [] (const ArpEvent& x, const ArpEvent& y) {
+        return x.startStep != y.startStep ? x.startStep < y.startStep : x.onsetIndex < y.onsetIndex;
+    });
 
     int onset = 0;
     for (size_t i = 0; i < out.events.size(); ++i)
@@ -402,9 +427,21 @@ void Timeline::render (const ArpeggiatorProcessor& engine, const RenderInputs& i
     }
     out.onsetCount = out.events.empty() ? 0 : onset + 1;
 
-    std::stable_sort (out.ccEvents.begin(), out.ccEvents.end(),
-                      [] (const CcEvent& x, const CcEvent& y) { return x.time < y.time; });
+    // Controllers come in step order already; an insertion sort keeps it so.
+    for (size_t i = 1; i < out.ccEvents.size(); ++i)
+    {
+        const auto c = out.ccEvents[i];
+        size_t j = i;
+        for (; j > 0 && c.time < out.ccEvents[j - 1].time; --j)
+            out.ccEvents[j] = out.ccEvents[j - 1];
+        out.ccEvents[j] = c;
+    }
+
+    // A render that did not fit its fixed storage is not published; the last loop plays on.
+    if (out.overflowed)
+        return false;
 
     publish (out);
+    return true;
 }
 } // namespace BwkTimeline

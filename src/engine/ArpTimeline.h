@@ -49,25 +49,37 @@ int applyDegreeShift (int note, int shift, int root, int scale) noexcept;
 // of `base`.
 ArpSequenceState sceneToSequenceState (const SceneSnapshot& scene, const ArpSequenceState& base) noexcept;
 
-// Renders loops and publishes them to one audio-thread reader.
+// Renders loops and publishes them to one reader.
 //
-// Three buffers rotate: the published one, the one the audio thread took last, and
-// one free to render into. The audio thread records which buffer it takes, so a
-// render never writes into a buffer that a block may still be reading, however
-// many renders follow each other within one block.
+// Three buffers rotate: the published one, the one the reader took last, and one
+// free to render into. The reader records which buffer it takes, so a render never
+// writes into a buffer that a block may still be reading, however many renders
+// follow each other within one block.
+//
+// The loop for display renders on the message thread into buffers that grow as
+// they need. The loop that plays renders on the audio thread: its buffers are given
+// their storage up front (fixedCapacity) and never allocate; a render that does not
+// fit is not published, and the caller learns so.
 class Timeline
 {
 public:
     Timeline();
 
-    // Message thread: renders into a free buffer and publishes it.
-    void render (const ArpeggiatorProcessor& engine, const RenderInputs& inputs);
+    // Buffers of a fixed capacity, for rendering on the audio thread.
+    explicit Timeline (const Capacity& fixedCapacity);
+
+    // Renders into a free buffer and publishes it; false (nothing published) when a
+    // buffer of fixed capacity could not hold the loop. One thread renders.
+    bool render (const ArpeggiatorProcessor& engine, const RenderInputs& inputs);
+
+    // The capacity every buffer was given (zero for growing buffers).
+    const Capacity& fixedCapacity() const noexcept { return capacity; }
 
     // Message thread: publishes an empty loop of the given length.
     void publishEmpty (int loopLength);
 
-    // Message thread: the last published buffer, or null before the first publish.
-    // Only the thread that renders may use this one.
+    // The last published buffer, or null before the first publish. Only the thread
+    // that renders may use this one.
     const Buffer* getPublished() const noexcept;
 
     // Audio thread (one reader): takes the last published buffer for this block.
@@ -84,6 +96,8 @@ private:
     static constexpr int kNone = -1;
 
     std::array<Buffer, kNumBuffers> buffers;
+    Capacity capacity;
+    std::array<int8_t, kMaxLoopSteps> velocityScratch {}; // the lane's velocities, step by step
     std::atomic<int> publishedIndex { kNone };
     std::atomic<int> readerIndex { kNone };
     std::atomic<int32_t> publishCount { 0 };

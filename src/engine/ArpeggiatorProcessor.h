@@ -222,7 +222,7 @@ public:
     // Appends the note events of the loop segment [startStep, endStep): each grid
     // step with codes advances the walk and plays its arp, root, chord and degree
     // notes, shifted by the segment's degree shift and transpose. Message thread.
-    void appendSegmentEvents (std::vector<BwkTimeline::ArpEvent>& events, std::span<const int> chord,
+    void appendSegmentEvents (BwkTimeline::Buffer& out, std::span<const int> chord,
                               std::span<const int> heldNotes, const ArpSequenceState& state, int startStep,
                               int endStep, int phase, int degreeShift, int transpose, int root, int scale,
                               int markerSlot, ArpStepCursor& cursor, uint8_t velocity, double bpm) const;
@@ -254,9 +254,13 @@ public:
     // transport origin) from the rendered loop, with swing. A block that does not
     // start where the previous one ended (a host loop or jump) first stops every
     // note still waiting for its off.
+    //
+    // keyStep: where the keys of a chord struck inside this block went down. Nothing
+    // before the anchor plays, and a note of the loop that starts between the anchor
+    // (taken a little early) and the key sounds at the key.
     void emitFromTimeline (const BwkTimeline::Buffer& buffer, double startStep, double endStep, double anchorStep,
                            double samplesPerStep, float swing, int numSamples, int channel, bool notesHeld,
-                           juce::MidiBuffer& midi) noexcept;
+                           juce::MidiBuffer& midi, double keyStep = -1.0e300) noexcept;
 
     // Plays the loop's note groups one per free step at `hz`, advancing phase and group.
     void processFreeRateBlock (const BwkTimeline::Buffer& buffer, double& phase, int& onsetIndex, double hz,
@@ -299,6 +303,8 @@ private:
         bool active = false;
         double endStep = 0.0;
         double nextFrom = 0.0;
+        double samplesPerStep = 0.0; // of the last block
+        double startStep = 0.0; // where the last block started
     };
 
     // The free-rate clock: within a run at one rate the phase is origin plus whole
@@ -319,11 +325,22 @@ private:
     void removeSounding (int note) noexcept;
     void queueFreeRateStep (const BwkTimeline::Buffer& buffer, int onsetIndex, int sampleOffset, float gate,
                             double stepTime, int channel) noexcept;
+    // Where a note-on goes: its sample in the block, and how the block maps steps to samples.
+    struct Strike
+    {
+        int sample;
+        double startStep;
+        double samplesPerStep;
+        float swing;
+    };
+
+    // Ends a pending note of this key that would still sound at the strike.
+    void endBeforeRestrike (const BwkTimeline::Buffer& buffer, const Strike& strike, int note, int channel) noexcept;
     bool queueNoteOn (int sample, int note, int velocity, int channel) noexcept;
     void queueNoteOff (int sample, int onSample, int note, int channel) noexcept;
     void sendAllPendingOffsNow (int channel) noexcept;
     void catchUpChordStart (const BwkTimeline::Buffer& buffer, double startStep, double anchorStep, double from,
-                            float swing, int channel) noexcept;
+                            float swing, double samplesPerStep, int strikeSample, int channel) noexcept;
 
     static constexpr int kChordSnapshotSize = 32;
     SequenceLock chordLock;

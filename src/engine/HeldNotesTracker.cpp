@@ -161,6 +161,15 @@ HeldNotesTracker::HeldSnapshot HeldNotesTracker::copySnapshot() const
     return copy;
 }
 
+void HeldNotesTracker::copyHeld (std::vector<int32_t>& notes, std::vector<uint8_t>& noteVelocities) const noexcept
+{
+    const auto count = std::min (held.size(), (size_t) kSnapshotCapacity);
+    notes.assign (held.begin(), held.begin() + (std::ptrdiff_t) count);
+    noteVelocities.clear();
+    for (size_t i = 0; i < count; ++i)
+        noteVelocities.push_back (velocities[(size_t) held[i]]);
+}
+
 int HeldNotesTracker::averageHeldVelocity() const noexcept
 {
     int sum = 0;

@@ -37,6 +37,11 @@ public:
     // Message thread. Never returns a half-written snapshot and never blocks the writer.
     HeldSnapshot copySnapshot() const;
 
+    // Audio thread: what the snapshot holds (at most kSnapshotCapacity notes, lowest
+    // first, with their velocities), copied into lists the caller reserved for that
+    // many, so nothing is allocated.
+    void copyHeld (std::vector<int32_t>& notes, std::vector<uint8_t>& noteVelocities) const noexcept;
+
     int32_t snapshotGeneration() const noexcept { return generation.load(); }
 
     // Mean of the stored velocities of the held notes (non-zero ones only), 1..127;

@@ -12,6 +12,7 @@ namespace BwkMarkers
 {
 
 inline constexpr int kNumMarkerSlots = 11;
+inline constexpr int kMaxActionsPerMarker = 6; // what the files keep and the editor offers
 inline constexpr int kMaxStepPos = 255;
 inline constexpr int kSelectedSceneTarget = 16; // "Selected": the currently selected scene
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -49,6 +50,19 @@ struct DisplayChordSegment
     bool operator== (const DisplayChordSegment&) const = default;
 };
 
+// How much a buffer holds without growing.
+struct Capacity
+{
+    size_t events = 0;
+    size_t ccEvents = 0;
+    size_t segments = 0;
+
+    bool covers (const Capacity& other) const noexcept
+    {
+        return events >= other.events && ccEvents >= other.ccEvents && segments >= other.segments;
+    }
+};
+
 struct Buffer
 {
     std::vector<ArpEvent> events;
@@ -57,5 +71,34 @@ struct Buffer
     int32_t lengthSteps = 64;
     int32_t onsetCount = 0;
     int32_t generation = 0;
+
+    // A buffer rendered on the audio thread keeps the storage it was given: it never
+    // grows, and a render that needs more marks it overflowed instead.
+    bool fixedCapacity = false;
+    bool overflowed = false;
+
+    void reserve (const Capacity& c)
+    {
+        events.reserve (c.events);
+        ccEvents.reserve (c.ccEvents);
+        chordSegments.reserve (c.segments);
+    }
+
+    Capacity capacity() const noexcept { return { events.capacity(), ccEvents.capacity(), chordSegments.capacity() }; }
+    Capacity size() const noexcept { return { events.size(), ccEvents.size(), chordSegments.size() }; }
+
+    void addEvent (const ArpEvent& e) { add (events, e); }
+    void addCc (const CcEvent& c) { add (ccEvents, c); }
+    void addSegment (const DisplayChordSegment& s) { add (chordSegments, s); }
+
+private:
+    template <typename T>
+    void add (std::vector<T>& list, const T& item)
+    {
+        if (fixedCapacity && list.size() == list.capacity())
+            overflowed = true;
+        else
+            list.push_back (item);
+    }
 };
 } // namespace BwkTimeline

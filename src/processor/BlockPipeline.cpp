@@ -25,6 +25,7 @@ bool containsNoteOn (const juce::MidiBuffer& midi, int channel, int note)
 void BrindlewickAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     // 1. The plug-in makes no audio of its own except the audition synth.
+    const ScopedBlock inBlock;
     juce::ScopedNoDenormals noDenormals;
     if (! buffer.hasBeenCleared())
         buffer.clear();
@@ -86,12 +87,21 @@ void BrindlewickAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
     applyAutoplay (midi);
 
     // 12. Held notes; everything that is not a note passes through.
+    firstKeySample = 0;
+    for (const auto metadata : midi)
+        if (metadata.numBytes == 3 && (metadata.data[0] & 0xf0) == 0x90 && metadata.data[2] > 0)
+        {
+            firstKeySample = metadata.samplePosition;
+            break;
+        }
+    // (The loop that plays is rendered below; the display catches up on its timer.
+    // Posting to the message thread from here would take its queue's lock.)
     if (heldNotes.processMidi (midi))
-    {
         renderDirty = true;
-        triggerAsyncUpdate();
-    }
     midi.addEvents (channelChangeOffs, 0, -1, 0);
+
+    // 12a. The loop that plays, rendered here when anything it depends on changed.
+    renderForPlayback();
 
     // 13. Chord anchor, chord and transpose.
     updateChordAnchorAndChord();
@@ -127,6 +137,7 @@ void BrindlewickAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
 // ends the arpeggio plays what is held then.
 void BrindlewickAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    const ScopedBlock inBlock;
     buffer.clear();
 
     bypassBuffer.clear();
@@ -141,10 +152,7 @@ void BrindlewickAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& 
         bypassBuffer.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
     }
     if (heldNotes.processMidi (bypassBuffer))
-    {
         renderDirty = true;
-        triggerAsyncUpdate();
-    }
 
     bypassBuffer.clear();
     bypassBuffer.swapWith (offsAfterPrepare);
@@ -208,18 +216,37 @@ TransportState BrindlewickAudioProcessor::followTransport (int numSamples) noexc
     }
     else if (auto* head = getPlayHead())
     {
+        // A block the host says nothing about continues from its last report.
+        std::optional<HostPosition::Report> report;
         if (const auto info = head->getPosition())
         {
+            report.emplace();
             if (const auto hostBpm = info->getBpm(); hostBpm && std::isfinite (*hostBpm) && *hostBpm > 0.0)
-                bpm = *hostBpm;
+                report->bpm = *hostBpm;
             if (const auto samples = info->getTimeInSamples())
-            {
-                position = (double) *samples;
-                host.samples = *samples;
-            }
+                report->samples = *samples;
             if (const auto ppq = info->getPpqPosition(); ppq && std::isfinite (*ppq))
-                host.ppq = *ppq;
-            playing = info->getIsPlaying();
+                report->ppq = *ppq;
+            report->playing = info->getIsPlaying();
+            hostPosition.remember (*report);
+        }
+        else
+        {
+            report = hostPosition.carriedForward (getSampleRate());
+        }
+        hostPosition.advance (numSamples);
+
+        if (report.has_value())
+        {
+            if (report->bpm.has_value())
+                bpm = *report->bpm;
+            if (report->samples.has_value())
+            {
+                position = (double) *report->samples;
+                host.samples = *report->samples;
+            }
+            host.ppq = report->ppq;
+            playing = report->playing;
         }
     }
 

@@ -276,4 +276,8 @@ void BrindlewickAudioProcessor::setStateInformation (const void* data, int sizeI
     ++sceneRevision;
     ++markersRevision;
     renderDirty = true;
+
+    // Hosts restore on any thread; the audio thread's renderer gets the new scenes
+    // and markers from here, not from a message thread that may not run.
+    publishRenderSource();
 }

@@ -17,7 +17,7 @@ void BrindlewickAudioProcessor::buildLiveState() noexcept
         liveStateRevision = revision;
         liveState = buildLiveSequenceState();
     }
-    blockBuffer = timeline.acquireForAudio();
+    blockBuffer = playTimeline->acquireForAudio();
     synth.setArpOffLevel (boolValue (Id::arpEnabled) ? 0.0f : 1.0f);
 }
 
@@ -90,7 +90,8 @@ void BrindlewickAudioProcessor::updateChordAnchorAndChord() noexcept
     }
     else if (heldWasEmpty)
     {
-        anchorStep = sps > 0.0 ? block.stepPosition : 0.0;
+        // Where the first key went down in this block.
+        anchorStep = sps > 0.0 ? block.stepPosition + firstKeySample / sps : 0.0;
         anchorPending = true;
     }
     heldWasEmpty = held.empty();
@@ -200,15 +201,18 @@ void BrindlewickAudioProcessor::runArpeggioPath (juce::MidiBuffer& midi, int cha
 
     // A chord struck after silence starts from where it was struck, taken twenty
     // milliseconds early (at most 0.45 step).
+    // A chord struck inside this block plays from its keys on.
     double anchor = start;
+    double keyStep = -1.0e300;
     if (anchorPending && ! buffer.events.empty())
     {
         anchor = anchorStep - std::min (0.45, block.sampleRate * 0.02 / sps);
+        keyStep = anchorStep;
         anchorPending = false;
     }
 
     engine.emitFromTimeline (buffer, start, end, anchor, sps, swing, numSamples, channel,
-                             ! heldNotes.heldNotes().empty(), midi);
+                             ! heldNotes.heldNotes().empty(), midi, keyStep);
 
     playingCell = loopCellAt (block.stepPosition);
     if (const auto* segment = segmentAt (playingCell.load()))

@@ -14,6 +14,14 @@ BrindlewickAudioProcessor::BrindlewickAudioProcessor (const Options& options)
     , parameters (*this, nullptr, "PARAMS", createParameterLayout())
     , presets (*this, options.userPresetsFolder.value_or (juce::File()))
 {
+    // The audio thread renders the loop that plays into storage given here and grown
+    // by the message side; what it copies in is reserved too.
+    playTimeline = new BwkTimeline::Timeline (BwkTimeline::Capacity { 256, 64, 16 });
+    playInputs.heldNotes.reserve (HeldNotesTracker::kSnapshotCapacity);
+    playInputs.heldVelocities.reserve (HeldNotesTracker::kSnapshotCapacity);
+    for (auto& marker : playInputs.markers.markers)
+        marker.actions.reserve (BwkMarkers::kMaxActionsPerMarker);
+
     chordModeNotes.reserve (256);
     panicBuffer.ensureSize (2048);
     channelChangeOffs.ensureSize (4096);
@@ -48,6 +56,7 @@ BrindlewickAudioProcessor::BrindlewickAudioProcessor (const Options& options)
 
     // A fresh instance starts from the Default preset.
     presets.applyById ("0ea384eb");
+    publishRenderSource();
 }
 
 BrindlewickAudioProcessor::~BrindlewickAudioProcessor()
@@ -60,6 +69,10 @@ BrindlewickAudioProcessor::~BrindlewickAudioProcessor()
 
     if (settings != nullptr)
         parameters.removeParameterListener (GLOBAL_THEME_ID, this);
+
+    delete nextPlayTimeline.exchange (nullptr);
+    delete retiredPlayTimeline.exchange (nullptr);
+    delete playTimeline;
 }
 
 const juce::String BrindlewickAudioProcessor::getName() const { return "Brindlewick"; }
@@ -138,13 +151,17 @@ void BrindlewickAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
     wasMuted = false;
     autoplayNote = -1;
     stepClock.reset();
+    hostPosition.reset();
     lastRatePath = RatePath::none;
     liveStateRevision = kNoRevision;
+    playRendered = false;
     renderDirty = true;
 
     // Hosts may prepare on any thread. Off the message thread the capture could read
-    // scenes and markers while the editor changes them, so the message thread
-    // renders instead, soon; the last published loop serves until then.
+    // scenes and markers while the editor changes them, so the display loop renders
+    // there instead, soon; the audio thread renders the loop that plays from the
+    // last published scenes and markers (setting renderDirty above published them
+    // when this is the message thread).
     if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm == nullptr || mm->isThisTheMessageThread())
         renderNow (false);
     else
@@ -183,6 +200,13 @@ void BrindlewickAudioProcessor::timerCallback()
 {
     serveTriggerRequests();
     renderTimelineIfNeeded();
+
+    // The audio thread's renderer ran out of room, or handed back old storage.
+    if (playRenderOverflowed.load() || retiredPlayTimeline.load() != nullptr)
+    {
+        const std::scoped_lock lock (sourceMutex);
+        providePlayCapacity (playRenderOverflowed.exchange (false));
+    }
 }
 
 void BrindlewickAudioProcessor::serveTriggerRequests()

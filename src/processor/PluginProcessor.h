@@ -11,7 +11,11 @@
 #include "model/LiveSceneData.h"
 #include "model/ParameterIDs.h"
 #include "model/SceneData.h"
+#include "processor/HostPosition.h"
+#include "processor/LatestValue.h"
 #include "processor/ParameterRefs.h"
+#include "processor/RenderRequest.h"
+#include "processor/RenderSource.h"
 #include "processor/StandaloneSettings.h"
 #include "processor/StepClock.h"
 #include "synth/AuditionSynth.h"
@@ -123,6 +127,14 @@ public:
     // Everything the renderer reads, copied from the live state.
     BwkTimeline::RenderInputs captureRenderInputs (bool forceAutoplay) const;
 
+    // Message side: hands the audio thread's renderer the scenes, the selection and
+    // the markers as they are now, and makes sure its buffers can hold the loop.
+    void publishRenderSource();
+
+    // The loop that plays, as the audio thread last rendered it (tools and tests;
+    // read between blocks).
+    const BwkTimeline::Buffer* playingLoop() const noexcept { return playTimeline->getPublished(); }
+
     // The live scene's settings and step codes, as the engine reads them.
     ArpSequenceState buildLiveSequenceState() const noexcept;
 
@@ -160,7 +172,9 @@ public:
     SharedTransport transport;
     BwkTimeline::Timeline timeline;
     BwkTimeline::Timeline previewTimeline;
-    std::atomic<bool> renderDirty { true };
+    // Set by every change the loop depends on (Part of the render refresh); on the
+    // message side it also publishes the render source for the audio thread.
+    RenderRequest renderDirty { [this] { renderRequested(); } };
     std::atomic<bool> rootPreviewEnabled { true };
     std::atomic<bool> followScene { false };
     std::atomic<int32_t> playingCell { -1 };
@@ -227,6 +241,7 @@ private:
     bool heldWasEmpty = true;
     bool anchorPending = false;
     double anchorStep = 0.0;
+    int firstKeySample = 0; // of the block's first note-on
     int32_t lastOutputChannel = 0;
     bool wasMuted = false;
 
@@ -245,6 +260,7 @@ private:
     ArpChordNotes displayChord; // the same chord before the transpose
     bool segmentPublishedThisBlock = false;
     StepClock stepClock;
+    HostPosition hostPosition;
 
     // Which emission path played the last block, so that leaving one for the other
     // stops the notes the old one still holds.
@@ -260,6 +276,48 @@ private:
     // render at once all write into the same renderers. The audio thread never takes it.
     std::mutex renderMutex;
     void renderNow (bool forceAutoplay);
+
+    // The loop that plays is rendered on the audio thread, at the start of the first
+    // block that needs it, from the live parameters and grid, the held notes and the
+    // published render source: playback never waits for the message thread.
+    void renderRequested();
+    void renderForPlayback() noexcept;
+    bool tempoMovedAFreeRateLoop (const RenderSource* source) const noexcept;
+
+    // Marks the thread as running a block while it lives.
+    struct ScopedBlock
+    {
+        ScopedBlock() noexcept;
+        ~ScopedBlock();
+    };
+    void fillLiveRenderInputs (BwkTimeline::RenderInputs& in, bool forceAutoplay, double bpm, bool noKeys) const noexcept;
+    void providePlayCapacity (bool grow);
+
+    struct PlayRenderKey
+    {
+        uint32_t source = 0;
+        uint32_t parameters = 0;
+        uint32_t grid = 0;
+        int32_t held = 0;
+        int32_t sceneOverride = -1;
+        int32_t autoplayNote = -1;
+        bool autoplay = false;
+        bool operator== (const PlayRenderKey&) const = default;
+    };
+
+    LatestValue<RenderSource> renderSource;
+    std::mutex sourceMutex; // message side: one publisher at a time
+    uint32_t sourceRevision = 0;
+    BwkTimeline::Timeline* playTimeline = nullptr; // audio thread; the loop that plays
+    std::atomic<BwkTimeline::Timeline*> nextPlayTimeline { nullptr }; // bigger storage, handed over
+    std::atomic<BwkTimeline::Timeline*> retiredPlayTimeline { nullptr }; // handed back, to free
+    BwkTimeline::Capacity providedCapacity; // message side
+    std::atomic<bool> playRenderOverflowed { false };
+    BwkTimeline::RenderInputs playInputs; // audio thread, reserved up front
+    PlayRenderKey playKey;
+    double playBpm = -1.0;
+    bool playRendered = false;
+    std::unique_ptr<BwkTimeline::Timeline> capacityProbe; // message side
 
     void handlePanic (juce::MidiBuffer& midi, int channel) noexcept;
     TransportState followTransport (int numSamples) noexcept;

@@ -22,6 +22,13 @@ BwkTimeline::RenderInputs BrindlewickAudioProcessor::captureRenderInputs (bool f
     in.heldNotes = held.notes;
     in.heldVelocities = held.velocities;
 
+    fillLiveRenderInputs (in, forceAutoplay, transport.getBpm(), held.notes.empty());
+    return in;
+}
+
+void BrindlewickAudioProcessor::fillLiveRenderInputs (BwkTimeline::RenderInputs& in, bool forceAutoplay, double bpm,
+                                                      bool noKeys) const noexcept
+{
     in.useHeldVelocity = intValue (Id::velocityMode) == 0;
     in.globalTranspose = transposeSemitones();
     in.ccLane = liveGrid.loadCcLane();
@@ -31,28 +38,26 @@ BwkTimeline::RenderInputs BrindlewickAudioProcessor::captureRenderInputs (bool f
 
     in.arrangerEnabled = boolValue (Id::arpArrangerEnabled);
     const auto forced = sceneOverride.load();
-    in.sceneOverride = forced < 0 ? forced : std::min (forced, 15);
+    in.sceneOverride = forced < 0 ? forced : std::min (forced, kNumScenes - 1);
     in.root = intValue (Id::root) - 1;
     in.scale = intValue (Id::scale);
-    in.bpm = transport.getBpm();
+    in.bpm = bpm;
 
     // With autoplay and no keys, the loop is rendered for the root the block
-    // pipeline injects.
+    // pipeline injects. (The lists are reserved: this allocates nothing there.)
     const bool autoplay = forceAutoplay || (isStandaloneWrapper() ? standalonePlay.load() : boolValue (Id::autoplay));
     const auto injected = autoplayNote.load();
     const bool onlyAutoplayHeld = in.heldNotes.size() == 1 && injected >= 0 && in.heldNotes[0] == injected;
     if (autoplay && in.heldNotes.empty())
     {
         const int rootIndex = intValue (Id::root);
-        in.heldNotes = { rootIndex > 0 ? 59 + rootIndex : 60 };
-        in.heldVelocities = { 100 };
+        in.heldNotes.assign (1, rootIndex > 0 ? 59 + rootIndex : 60);
+        in.heldVelocities.assign (1, 100);
     }
 
     // Autoplay follows the roots of the arranger's markers: each segment is
     // rendered with its own root's note, so its first step is right at once.
-    in.autoplayFollowsRoot = autoplay && boolValue (Id::arpEnabled) && (onlyAutoplayHeld || held.notes.empty());
-
-    return in;
+    in.autoplayFollowsRoot = autoplay && boolValue (Id::arpEnabled) && (onlyAutoplayHeld || noKeys);
 }
 
 void BrindlewickAudioProcessor::renderTimelineIfNeeded()

@@ -64,5 +64,5 @@ const ActionFormat& documentActionFormat();
 // the same after a save and a reopen.
 void finishMarkerActions (std::vector<BwkMarkers::ActionEntry>& actions);
 
-inline constexpr int kMaxActionsPerMarker = 6;
+inline constexpr int kMaxActionsPerMarker = BwkMarkers::kMaxActionsPerMarker;
 } // namespace BwkStateReader

@@ -290,19 +290,26 @@ TEST_F (EmissionTest, ChordStruckLateCatchesUpOnNotesAlreadySounding)
     EXPECT_TRUE (collect (midi).empty());
 }
 
-TEST_F (EmissionTest, FlushStopsEveryStartedNoteEvenTwice)
+// A key is never struck while it sounds: the second strike of 60 ends the first on
+// its own sample (off before on), and a flush then stops the one still sounding.
+TEST_F (EmissionTest, ARestrikeEndsTheSoundingNoteFirstAndFlushStopsTheRest)
 {
-    const auto b = loop (16, { { 0.0, 4.0, 60 }, { 1.0, 4.0, 60 } });
-    block (b, 0.0, 2000);
+    const auto b = loop (16, { { 0.0, 4.0, 60 }, { 1.0, 4.0, 60 }, { 1.0, 2.0, 64 } });
+    EXPECT_EQ (block (b, 0.0, 2000), (std::vector<Out> { { 0, true, 60 }, { 1000, false, 60 }, { 1000, true, 60 }, { 1000, true, 64 } }));
     ASSERT_EQ (engine.getSoundingNotes().size(), 2u);
 
+    // A note whose off falls before the next strike keeps its own off.
+    const auto later = block (b, 2.0, 14000);
+    EXPECT_EQ (later.front(), (Out { 1000, false, 64 }));
+
+    block (b, 16.0, 1500); // the next pass strikes both again
     juce::MidiBuffer midi;
     engine.flushSoundingNotes (&midi, 20); // channels clamp to 16
-    const auto out = collect (midi);
-    EXPECT_EQ (out, (std::vector<Out> { { 0, false, 60 }, { 0, false, 60 } }));
+    EXPECT_EQ (collect (midi), (std::vector<Out> { { 0, false, 60 }, { 0, false, 64 } }));
     for (const auto m : midi)
     {
         EXPECT_EQ (m.getMessage().getChannel(), 16);
+        EXPECT_TRUE (m.getMessage().isNoteOff());
     }
     EXPECT_FALSE (engine.hasSoundingNotes());
     EXPECT_TRUE (engine.getPendingOffs().empty());

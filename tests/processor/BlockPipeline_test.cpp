@@ -165,14 +165,18 @@ TEST_F (BlockPipelineTest, TransportFollowsTheHostAndFallsBackToTheInternalClock
     host.process();
     EXPECT_DOUBLE_EQ (p.transport.load().bpm, 120.0);
 
+    // A block without a position after one with it carries the last report on, as
+    // LV2 hosts expect (they send a position only when it changes): the position
+    // moves on by the samples since, the internal tempo stands in for the missing one.
     host.playHead().hasPosition = false;
     p.setInternalBpm (100.0);
     host.process();
     t = p.transport.load();
     EXPECT_TRUE (t.isPlaying);
     EXPECT_DOUBLE_EQ (t.bpm, 100.0);
-    EXPECT_DOUBLE_EQ (t.samplePosition, 2.0 * 512.0); // the counter runs on every block
+    EXPECT_DOUBLE_EQ (t.samplePosition, 48000.0 + 512.0);
 
+    // Without a play head the internal counter, which runs on every block, stands in.
     p.setPlayHead (nullptr);
     host.process();
     t = p.transport.load();

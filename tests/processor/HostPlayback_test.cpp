@@ -314,3 +314,127 @@ TEST (HostPlayback, PreparingAgainStopsWhatSounds)
     }
 }
 } // namespace
+
+namespace
+{
+// A tempo change that falls inside a block, as a DAW's tempo map puts it anywhere:
+// the host reports the new tempo from the next block on, with a position that
+// followed both tempos. It is a tempo change, not a jump: no note is cut short or
+// struck again, and every gate lies between its lengths at the two tempos.
+TEST (HostPlayback, ATempoChangeInsideABlockIsNotAJump)
+{
+    struct Case
+    {
+        double from, to;
+    };
+    for (const auto [from, to] : { Case { 120.0, 90.0 }, Case { 120.0, 140.0 } })
+        for (const bool reportsPpq : { true, false })
+            for (const int blockSize : { 480, 1024, 4096 })
+            {
+                test::HostRig rig;
+                rig.transport.bpm = from;
+                rig.transport.reportsPpq = reportsPpq;
+                rig.set (P::ARP_RATE_ID, 9.0f); // quarter notes
+                rig.set (P::ARP_GATE_ID, 0.9f);
+                holdAndStart (rig, { 60, 64, 67 });
+
+                const auto quarterAt = [&] (double bpm) { return 60.0 / bpm * 48000.0; };
+                const auto barThree = rig.transport.samples + (juce::int64) (8 * quarterAt (from));
+                rig.transport.tempoChange = test::RigTransport::TempoChange { barThree + 777, to };
+                rig.run (16 * (juce::int64) quarterAt (std::min (from, to)), blockSize);
+
+                const auto where = ::testing::Message() << from << " -> " << to << (reportsPpq ? " ppq" : " samples")
+                                                        << " block " << blockSize;
+                EXPECT_EQ (rig.listener.strikesWhileSounding, 0) << where;
+                int spanning = 0;
+                ASSERT_GT (rig.listener.notes.size(), 12u) << where;
+                for (const auto& note : rig.listener.notes)
+                {
+                    if (note.off < 0)
+                        continue;
+                    const double length = (double) (note.off - note.on);
+                    EXPECT_GE (length, 0.9 * quarterAt (std::max (from, to)) - 2.0) << where << ", note at " << note.on;
+                    EXPECT_LE (length, 0.9 * quarterAt (std::min (from, to)) + 2.0) << where << ", note at " << note.on;
+                    spanning += note.on < barThree + 777 && note.off > barThree + 777 ? 1 : 0;
+                }
+                EXPECT_GT (spanning, 0) << where << ": a note sounds across the change";
+            }
+}
+
+// A loop note that reaches past the loop end ends before the loop strikes its key
+// again: a receiving synth never hears a key struck while it sounds.
+TEST (HostPlayback, ANoteCrossingTheLoopEndEndsBeforeItsNextStrike)
+{
+    for (const int blockSize : { 64, 512, 2048 })
+    {
+        test::HostRig rig;
+        ASSERT_TRUE (rig.processor.presets.applyById ("b785e5a0")); // "ARR - Westwards"
+        holdAndStart (rig, { 48 });
+        rig.run (8 * 4 * 24000, blockSize);
+
+        EXPECT_EQ (rig.listener.strikesWhileSounding, 0) << "block " << blockSize;
+        EXPECT_EQ (rig.listener.doubleStrikes, 0) << "block " << blockSize;
+        EXPECT_GT (rig.listener.notes.size(), 100u);
+    }
+}
+} // namespace
+
+namespace
+{
+// An LV2 host sends its position only when it changes: at the start and at a tempo
+// change, nothing in the blocks between. Played that way, the arpeggio is the same,
+// note for note, as with a host that reports every block, at the host's tempo.
+class ReportsOnChange : public juce::AudioPlayHead
+{
+public:
+    explicit ReportsOnChange (const test::RigTransport& t) : transport (t) {}
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        if (! reportNext)
+            return {};
+        reportNext = false;
+        return transport.getPosition();
+    }
+
+    const test::RigTransport& transport;
+    mutable bool reportNext = true;
+};
+
+std::vector<Note> playWithATempoChange (bool sparse, int blockSize)
+{
+    test::HostRig rig;
+    ReportsOnChange sparseHead (rig.transport);
+    if (sparse)
+        rig.processor.setPlayHead (&sparseHead);
+
+    rig.transport.bpm = 100.0;
+    rig.set (P::ARP_RATE_ID, 3.0f);
+    holdAndStart (rig, { 60, 63, 67 });
+    sparseHead.reportNext = true; // the transport starts
+
+    const int blocks = 480000 / blockSize;
+    for (int b = 0; b < blocks; ++b)
+    {
+        if (b == blocks / 2)
+        {
+            rig.transport.bpm = 140.0; // a new tempo, from a block start
+            sparseHead.reportNext = true;
+        }
+        rig.block (blockSize);
+    }
+    EXPECT_EQ (rig.listener.strikesWhileSounding, 0);
+    return rig.listener.notes;
+}
+
+TEST (HostPlayback, APositionReportedOnlyOnChangeIsCountedOn)
+{
+    for (const int blockSize : { 256, 1000 })
+    {
+        const auto everyBlock = playWithATempoChange (false, blockSize);
+        const auto onChange = playWithATempoChange (true, blockSize);
+        ASSERT_GT (everyBlock.size(), 50u);
+        EXPECT_EQ (onChange, everyBlock) << "block " << blockSize;
+    }
+}
+} // namespace

@@ -173,12 +173,10 @@ TEST_F (NotePathsTest, ChordStruckAfterSilenceAnchorsWhereItWasStruck)
     h.playHead().timeInSamples = (juce::int64) (10.3 * 5512.5); // 120 BPM: a step is an eighth of a second
     h.advancePosition = false;
 
+    // The loop with the new chord is rendered in the same block, whose emission uses
+    // the anchor at once and clears it.
     h.process ({ test::noteOn (60) });
     EXPECT_NEAR (h.processor().chordAnchorStep(), 10.3, 1.0e-3);
-    EXPECT_TRUE (h.processor().chordAnchorPending()); // the loop with the new chord is not rendered yet
-
-    // The first emission from a loop with notes uses the anchor and clears it.
-    h.process();
     EXPECT_FALSE (h.processor().chordAnchorPending());
 }
 

@@ -83,13 +83,22 @@ TEST_F (RenderRefreshTest, ATempoChangeRendersAForcedFreeRateScene)
     EXPECT_FALSE (blockAtTempo (95.0));
 }
 
-TEST_F (RenderRefreshTest, HeldKeysRenderThroughTheAsynchronousUpdate)
+// Held keys are rendered into the loop that plays in the very block that brings
+// them, without posting anything to the message thread (which would take its
+// queue's lock); the display loop catches up at the refresh.
+TEST_F (RenderRefreshTest, HeldKeysRenderInTheirOwnBlockAndTheDisplayAtTheRefresh)
 {
-    const auto before = p.timeline.getPublishCount();
+    const auto playing = p.playingLoop() != nullptr ? p.playingLoop()->generation : 0;
+    const auto shown = p.timeline.getPublishCount();
     host.process ({ test::noteOn (64) });
-    EXPECT_TRUE (p.isUpdatePending());
-    p.handleUpdateNowIfNeeded();
-    EXPECT_GT (p.timeline.getPublishCount(), before);
+    ASSERT_NE (p.playingLoop(), nullptr);
+    EXPECT_GT (p.playingLoop()->generation, playing);
+    EXPECT_FALSE (p.isUpdatePending());
+    EXPECT_EQ (p.timeline.getPublishCount(), shown);
+
+    p.renderTimelineIfNeeded();
+    EXPECT_GT (p.timeline.getPublishCount(), shown);
+    EXPECT_EQ (p.timeline.getPublished()->events, p.playingLoop()->events);
 }
 
 TEST_F (RenderRefreshTest, AutoplayRendersTheRootWhenNoKeysAreHeld)

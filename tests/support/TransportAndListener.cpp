@@ -45,8 +45,19 @@ void RigTransport::advance (int numSamples)
     if (! playing)
         return;
 
+    if (tempoChange.has_value() && tempoChange->at < samples + numSamples)
+    {
+        const auto before = std::max<juce::int64> (0, tempoChange->at - samples);
+        ppq += (double) before / samplesPerQuarter();
+        bpm = tempoChange->bpm;
+        ppq += (double) (numSamples - before) / samplesPerQuarter();
+        tempoChange.reset();
+    }
+    else
+    {
+        ppq += numSamples / samplesPerQuarter();
+    }
     samples += numSamples;
-    ppq += numSamples / samplesPerQuarter();
 
     if (cycle.has_value() && samples >= cycle->end)
     {
@@ -85,6 +96,8 @@ void ListeningSynth::receive (const juce::MidiBuffer& midi, juce::int64 blockSta
             auto& indexes = sounding[{ m.getChannel(), m.getNoteNumber() }];
             if (! indexes.empty() && at - notes[indexes.back()].on < 16)
                 ++doubleStrikes;
+            if (! indexes.empty())
+                ++strikesWhileSounding;
             indexes.push_back (notes.size());
             notes.push_back ({ at, -1, m.getChannel(), m.getNoteNumber(), m.getVelocity() });
         }

@@ -35,6 +35,16 @@ public:
     };
     std::optional<Cycle> cycle;
 
+    // A tempo change at a sample of the host's timeline, which may fall inside a
+    // block: the quarter-note position follows both tempos across that block, and
+    // the play head reports the new tempo from the next block on.
+    struct TempoChange
+    {
+        juce::int64 at = 0;
+        double bpm = 120.0;
+    };
+    std::optional<TempoChange> tempoChange;
+
     double samplesPerQuarter() const noexcept { return 60.0 / bpm * sampleRate; }
 
     // Moves the play position, as a locate in the host does.
@@ -82,6 +92,7 @@ public:
     std::vector<Note> notes; // every note, in order of its note-on
     int eventsOutsideTheBlock = 0;
     int doubleStrikes = 0; // a key struck again a few samples after it was struck, still sounding
+    int strikesWhileSounding = 0; // a key struck again, any time, while it still sounds
     juce::int64 longestNote = 0;
 
 private:
