@@ -87,13 +87,28 @@ void BrindlewickAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
     applyAutoplay (midi);
 
     // 12. Held notes; everything that is not a note passes through.
+    //     Keys that go down or up inside the block take effect at their sample: the
+    //     arpeggio before them plays from the loop and keys as they were.
     firstKeySample = 0;
+    keysAt = 0;
     for (const auto metadata : midi)
-        if (metadata.numBytes == 3 && (metadata.data[0] & 0xf0) == 0x90 && metadata.data[2] > 0)
+    {
+        const auto kind = metadata.numBytes == 3 ? (metadata.data[0] & 0xf0) : 0;
+        if (kind != 0x90 && kind != 0x80)
+            continue;
+        if (keysAt == 0)
+            keysAt = metadata.samplePosition;
+        if (kind == 0x90 && metadata.data[2] > 0)
         {
             firstKeySample = metadata.samplePosition;
             break;
         }
+    }
+    leadIn.clear();
+    if (keysAt > 0 && keysAt < numSamples && block.isPlaying && boolValue (Id::arpEnabled))
+        runArpeggioPath (leadIn, ch, 0, keysAt);
+    else
+        keysAt = 0;
     // (The loop that plays is rendered below; the display catches up on its timer.
     // Posting to the message thread from here would take its queue's lock.)
     if (heldNotes.processMidi (midi))

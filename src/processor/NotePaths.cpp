@@ -121,7 +121,8 @@ void BrindlewickAudioProcessor::emitNoteOutput (juce::MidiBuffer& midi, int chan
         if (! chordModeNotes.empty())
             sendChordModeNoteOffs (midi, channel);
 
-        runArpeggioPath (midi, channel, numSamples);
+        runArpeggioPath (midi, channel, keysAt, numSamples);
+        midi.addEvents (leadIn, 0, -1, 0);
     }
     else
     {
@@ -133,7 +134,22 @@ void BrindlewickAudioProcessor::emitNoteOutput (juce::MidiBuffer& midi, int chan
         engine.publishChordSnapshot (displayChord.data(), displayChord.size());
 }
 
-void BrindlewickAudioProcessor::runArpeggioPath (juce::MidiBuffer& midi, int channel, int numSamples) noexcept
+void BrindlewickAudioProcessor::runArpeggioPath (juce::MidiBuffer& out, int channel, int from, int to) noexcept
+{
+    if (from <= 0)
+    {
+        runArpeggioSpan (out, channel, block.stepPosition, to);
+        return;
+    }
+
+    // A later part of the block: emitted on its own, then moved to where it lies.
+    const double sps = block.samplesPerStep();
+    emissionScratch.clear();
+    runArpeggioSpan (emissionScratch, channel, block.stepPosition + (sps > 0.0 ? from / sps : 0.0), to - from);
+    out.addEvents (emissionScratch, 0, -1, from);
+}
+
+void BrindlewickAudioProcessor::runArpeggioSpan (juce::MidiBuffer& midi, int channel, double spanStart, int numSamples) noexcept
 {
     const double sps = block.samplesPerStep();
 
@@ -195,7 +211,7 @@ void BrindlewickAudioProcessor::runArpeggioPath (juce::MidiBuffer& midi, int cha
         return;
     }
 
-    const double start = block.stepPosition;
+    const double start = spanStart;
     const double end = start + numSamples / sps;
     const float swing = rawValue (Id::arpSwing);
 
@@ -214,7 +230,7 @@ void BrindlewickAudioProcessor::runArpeggioPath (juce::MidiBuffer& midi, int cha
     engine.emitFromTimeline (buffer, start, end, anchor, sps, swing, numSamples, channel,
                              ! heldNotes.heldNotes().empty(), midi, keyStep);
 
-    playingCell = loopCellAt (block.stepPosition);
+    playingCell = loopCellAt (start);
     if (const auto* segment = segmentAt (playingCell.load()))
     {
         publishSegmentChord (*segment);

@@ -27,6 +27,8 @@ BrindlewickAudioProcessor::BrindlewickAudioProcessor (const Options& options)
     channelChangeOffs.ensureSize (4096);
     offsAfterPrepare.ensureSize (4096);
     bypassBuffer.ensureSize (4096);
+    leadIn.ensureSize (4096);
+    emissionScratch.ensureSize (4096);
 
     if (isStandaloneWrapper())
     {

@@ -219,7 +219,9 @@ private:
     void flushEngineNotes (juce::MidiBuffer* midi, int channel) noexcept;
     void stopAuditionNotes() noexcept;
 
-    void runArpeggioPath (juce::MidiBuffer& midi, int channel, int numSamples) noexcept;
+    // The arpeggio over samples [from, to) of the block, into `out` at those samples.
+    void runArpeggioPath (juce::MidiBuffer& out, int channel, int from, int to) noexcept;
+    void runArpeggioSpan (juce::MidiBuffer& midi, int channel, double spanStart, int numSamples) noexcept;
     void runChordMode (juce::MidiBuffer& midi, int channel) noexcept;
     int loopCellAt (double step) const noexcept;
     const BwkTimeline::DisplayChordSegment* segmentAt (int cell) const noexcept;
@@ -242,6 +244,9 @@ private:
     bool anchorPending = false;
     double anchorStep = 0.0;
     int firstKeySample = 0; // of the block's first note-on
+    int keysAt = 0; // the block's first key event: the arpeggio before it plays as before the keys
+    juce::MidiBuffer leadIn; // what the arpeggio played before it
+    juce::MidiBuffer emissionScratch;
     int32_t lastOutputChannel = 0;
     bool wasMuted = false;
 

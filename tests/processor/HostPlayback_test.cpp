@@ -438,3 +438,62 @@ TEST (HostPlayback, APositionReportedOnlyOnChangeIsCountedOn)
     }
 }
 } // namespace
+
+namespace
+{
+// A DAW looping a region of held keys ends them at the loop end and strikes them
+// again at the loop start. The arpeggio goes on as if they had stayed down: the same
+// notes at the same samples as a host that holds them through the wrap, and a
+// receiving synth hears no key struck twice and no note-off for a silent key.
+std::vector<Note> playLoopedRegion (bool restrikeAtTheWrap, int blockSize)
+{
+    test::HostRig rig;
+    rig.renderAfterEachBlock = false; // as in a busy DAW: nothing from the message thread
+    rig.set (P::ARP_GATE_ID, 0.8f);
+    rig.set (P::ARP_RATE_ID, 6.0f); // eighths, with notes across the wrap
+    const juce::int64 loopLength = 2 * 96000 + 100; // two bars and a little: a note starts in the last block
+    rig.transport.setCycle (0, loopLength);
+    rig.transport.playing = true;
+
+    const std::initializer_list<int> chord { 57, 60, 64 };
+    juce::MidiBuffer down;
+    for (int note : chord)
+        down.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 90), 0);
+    rig.block (blockSize, down);
+
+    for (int wraps = 0; wraps < 4;)
+    {
+        const auto before = rig.transport.samples;
+        const int n = rig.transport.clipToCycle (blockSize);
+        juce::MidiBuffer input;
+        if (restrikeAtTheWrap && before + n == loopLength)
+            for (int note : chord)
+                input.addEvent (juce::MidiMessage::noteOff (1, note), n - 1);
+        if (restrikeAtTheWrap && before == 0 && rig.clock > 0)
+            for (int note : chord)
+                input.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 90), 0);
+        rig.block (n, input);
+        wraps += rig.transport.samples < before ? 1 : 0;
+    }
+
+    EXPECT_EQ (rig.listener.strikesWhileSounding, 0) << (restrikeAtTheWrap ? "restruck" : "held");
+    EXPECT_EQ (rig.listener.offsOfSilentKeys, 0) << (restrikeAtTheWrap ? "restruck" : "held");
+    return rig.listener.notes;
+}
+
+TEST (HostPlayback, KeysRestruckAtAHostLoopWrapPlayAsIfHeld)
+{
+    for (const int blockSize : { 64, 512, 1000 })
+    {
+        const auto held = playLoopedRegion (false, blockSize);
+        const auto restruck = playLoopedRegion (true, blockSize);
+        ASSERT_GT (held.size(), 40u);
+        ASSERT_EQ (restruck.size(), held.size()) << "block " << blockSize;
+        for (size_t i = 0; i < held.size(); ++i)
+        {
+            EXPECT_EQ (restruck[i].on, held[i].on) << "block " << blockSize << ", note " << i;
+            EXPECT_EQ (restruck[i].note, held[i].note) << "block " << blockSize << ", note " << i;
+        }
+    }
+}
+} // namespace

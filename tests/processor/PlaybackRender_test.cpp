@@ -196,3 +196,55 @@ TEST (PlaybackRender, TheMessageThreadMakesNoDifference)
     }
 }
 } // namespace
+
+namespace
+{
+// Keys changed inside a block take effect at their sample: before it the arpeggio
+// plays the old chord's loop, from it the new one's, at any block size.
+TEST (PlaybackRender, AChordChangedInsideABlockChangesAtItsSample)
+{
+    const std::initializer_list<int> first { 48, 52, 55 };
+    const std::initializer_list<int> second { 50, 53, 57, 60 };
+    const auto changeAt = (juce::int64) (16 * 6000 + 1234); // off the grid, inside a block
+
+    auto onsets = [] (const std::vector<Note>& notes, juce::int64 from, juce::int64 to) {
+        std::vector<std::pair<juce::int64, int>> list;
+        for (const auto& n : notes)
+            if (n.on >= from && n.on < to)
+                list.emplace_back (n.on, n.note);
+        return list;
+    };
+    auto holding = [] (std::initializer_list<int> chord) {
+        SilentMessageThread s;
+        s.rig.block (64, keysAt (chord, 0));
+        s.rig.transport.playing = true;
+        s.rig.run (40 * 6000, 512);
+        return s.rig.listener.notes;
+    };
+    const auto onlyFirst = holding (first);
+    const auto onlySecond = holding (second);
+
+    for (const int blockSize : { 64, 1000, 4096 })
+    {
+        SilentMessageThread s;
+        auto& rig = s.rig;
+        rig.block (64, keysAt (first, 0));
+        rig.transport.playing = true;
+        juce::MidiBuffer change;
+        for (int note : first)
+            change.addEvent (juce::MidiMessage::noteOff (1, note), 0);
+        for (int note : second)
+            change.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+        runWithKeysAt (rig, 40 * 6000 + 64, blockSize, changeAt + 64, change);
+
+        const auto where = ::testing::Message() << "block " << blockSize;
+        const auto t = changeAt + 64; // the rig's clock counts the stopped block too
+        EXPECT_EQ (onsets (rig.listener.notes, 0, t), onsets (onlyFirst, 0, t)) << where;
+        // The new chord's first step after the change, and every one after it.
+        const auto nextStep = 64 + (juce::int64) std::ceil ((double) changeAt / 6000.0) * 6000;
+        EXPECT_EQ (onsets (rig.listener.notes, nextStep, 40 * 6000), onsets (onlySecond, nextStep, 40 * 6000)) << where;
+        EXPECT_EQ (rig.listener.strikesWhileSounding, 0) << where;
+        EXPECT_EQ (rig.listener.offsOfSilentKeys, 0) << where;
+    }
+}
+} // namespace

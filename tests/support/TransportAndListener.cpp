@@ -109,6 +109,10 @@ void ListeningSynth::receive (const juce::MidiBuffer& midi, juce::int64 blockSta
                 end (indexes.front());
                 indexes.erase (indexes.begin());
             }
+            else
+            {
+                ++offsOfSilentKeys;
+            }
         }
     }
 }

@@ -93,6 +93,7 @@ public:
     int eventsOutsideTheBlock = 0;
     int doubleStrikes = 0; // a key struck again a few samples after it was struck, still sounding
     int strikesWhileSounding = 0; // a key struck again, any time, while it still sounds
+    int offsOfSilentKeys = 0; // a note-off for a key that does not sound
     juce::int64 longestNote = 0;
 
 private:

@@ -52,3 +52,22 @@ TEST (Lv2ScalePoints, AreRewrittenInTheirParametersPlainUnits)
     EXPECT_NE (plain.find ("\tlv2:maximum 15\t ;\n\tlv2:portProperty lv2:enumeration ;\n"), std::string::npos);
     EXPECT_EQ (std::count (plain.begin(), plain.end(), '\n'), std::count (written.begin(), written.end(), '\n'));
 }
+
+// An empty maker e-mail is left out; every other line stays as it was.
+TEST (Lv2ScalePoints, AnEmptyMakerEmailIsLeftOut)
+{
+    const std::string written = "\tdoap:maintainer [\n"
+                                "\t\ta foaf:Person ;\n"
+                                "\t\tfoaf:name \"Vantorel Audio\" ;\n"
+                                "\t\tfoaf:mbox <> ;\n"
+                                "\t\tfoaf:homepage <https://vantorel.audio> ;\n"
+                                "\t] ;\n";
+    EXPECT_EQ (withoutEmptyMailbox (written), "\tdoap:maintainer [\n"
+                                              "\t\ta foaf:Person ;\n"
+                                              "\t\tfoaf:name \"Vantorel Audio\" ;\n"
+                                              "\t\tfoaf:homepage <https://vantorel.audio> ;\n"
+                                              "\t] ;\n");
+
+    const std::string withMail = "\t\tfoaf:mbox <mailto:hello@vantorel.audio> ;\n";
+    EXPECT_EQ (withoutEmptyMailbox (withMail), withMail);
+}

@@ -59,3 +59,23 @@ std::string plainScalePoints (const std::string& ttl)
     }
     return out;
 }
+
+std::string withoutEmptyMailbox (const std::string& ttl)
+{
+    std::istringstream in (ttl);
+    std::string out;
+    std::string line;
+    while (std::getline (in, line))
+    {
+        auto t = trimmed (line);
+        while (! t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\r'))
+            t.pop_back();
+        if (t == "foaf:mbox <> ;")
+            continue;
+        out += line;
+        out += '\n';
+    }
+    if (! ttl.empty() && ttl.back() != '\n' && ! out.empty())
+        out.pop_back();
+    return out;
+}

@@ -9,3 +9,7 @@
 // every scale point of a dsp.ttl in its parameter's plain units:
 // minimum + value * (maximum - minimum), as an integer when it is one.
 std::string plainScalePoints (const std::string& ttl);
+
+// JUCE writes the maker's e-mail even when there is none, as "foaf:mbox <>", which
+// hosts read as the TTL file's own path. Leaves that line out.
+std::string withoutEmptyMailbox (const std::string& ttl);

@@ -1,5 +1,6 @@
 // bwk-lv2-scale-points DSP.TTL: rewrites the scale points of the LV2 bundle's
-// parameters in plain units, in place (see ScalePoints.h). Runs after JUCE writes the TTL.
+// parameters in plain units and leaves out an empty maker e-mail, in place (see
+// ScalePoints.h). Runs after JUCE writes the TTL.
 #include "lv2/ScalePoints.h"
 
 #include <fstream>
@@ -24,6 +25,6 @@ int main (int argc, char** argv)
     in.close();
 
     std::ofstream out (argv[1], std::ios::trunc);
-    out << plainScalePoints (text.str());
+    out << withoutEmptyMailbox (plainScalePoints (text.str()));
     return out.good() ? 0 : 1;
 }
