@@ -14,9 +14,10 @@ BrindlewickAudioProcessor::BrindlewickAudioProcessor (const Options& options)
     , parameters (*this, nullptr, "PARAMS", createParameterLayout())
     , presets (*this, options.userPresetsFolder.value_or (juce::File()))
 {
-    // The audio thread renders the loop that plays into storage given here and grown
-    // by the message side; what it copies in is reserved too.
-    playTimeline = new BwkTimeline::Timeline (BwkTimeline::Capacity { 256, 64, 16 });
+    // The audio thread renders the loop that plays into storage the message side
+    // sizes for the loop (the first publish below provides it); what it copies in is
+    // reserved here.
+    playTimeline = new BwkTimeline::Timeline (BwkTimeline::Capacity {});
     playInputs.heldNotes.reserve (HeldNotesTracker::kSnapshotCapacity);
     playInputs.heldVelocities.reserve (HeldNotesTracker::kSnapshotCapacity);
     for (auto& marker : playInputs.markers.markers)
