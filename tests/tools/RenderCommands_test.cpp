@@ -211,4 +211,46 @@ TEST_F (RenderCommandsTest, UserPresetsAreSavedAndDeleted)
     EXPECT_EQ (missing.exitCode, 3) << missing.output;
     EXPECT_FALSE (missing.output.contains ("Cleared")) << missing.output;
 }
+
+// Saving under the name of a user preset replaces it (and says so): --preset NAME
+// then plays the new one, and the list keeps one entry of that name.
+TEST_F (RenderCommandsTest, SavingUnderAnExistingNameReplacesThatPreset)
+{
+    ASSERT_EQ (run ({ "--pattern", "randomize", "--seed", "1", "--save-preset", "Mine" }).exitCode, 0);
+    const auto again = run ({ "--pattern", "randomize", "--seed", "2", "--save-preset", "mine" });
+    ASSERT_EQ (again.exitCode, 0) << again.output;
+    EXPECT_TRUE (again.output.endsWith ("Preset replaced: \"mine\"\n")) << again.output;
+
+    EXPECT_EQ (linesStartingWith (run ({ "--list-presets" }).output, "user\t").size(), 1);
+    EXPECT_EQ (loopOf ({ "--preset", "Mine" }), loopOf ({ "--pattern", "randomize", "--seed", "2" }).fromFirstOccurrenceOf ("\n", false, false));
+}
+
+// What a new user types: flat note names for the root, the documented minimums,
+// a misspelled option, notes separated by spaces. Each is taken or answered with
+// what to type instead.
+TEST_F (RenderCommandsTest, CommonSlipsAreTakenOrAnsweredHelpfully)
+{
+    EXPECT_EQ (loopOf ({ "--set", "root=Eb" }), loopOf ({ "--set", "root=D#" }));
+    EXPECT_EQ (loopOf ({ "--set", "root=bb" }), loopOf ({ "--set", "root=A#" }));
+    const auto scale = run ({ "--set", "scale=Eb", "--bars", "1", "--dump-loop" });
+    EXPECT_EQ (scale.exitCode, 2) << "only note-name lists take note names";
+    EXPECT_TRUE (scale.output.contains ("is not one of its choices")) << scale.output;
+
+    for (const char* minimum : { "arpgate=0.05", "arpfreehz=0.1", "synthampdecay=0.05", "synthcutoff=80", "arpfreehz=50" })
+    {
+        const auto result = run ({ "--set", minimum, "--bars", "1", "--dump-loop" });
+        EXPECT_EQ (result.exitCode, 0) << minimum << ": " << result.output;
+    }
+    const auto below = run ({ "--set", "arpgate=0.04", "--bars", "1", "--dump-loop" });
+    EXPECT_EQ (below.exitCode, 2);
+    EXPECT_TRUE (below.output.contains ("takes a number from 0.05 to 1")) << below.output;
+
+    const auto misspelt = run ({ "--bar", "2" });
+    EXPECT_EQ (misspelt.exitCode, 2);
+    EXPECT_TRUE (misspelt.output.contains ("unknown option '--bar' (did you mean --bars")) << misspelt.output;
+
+    const auto spaced = run ({ "--notes", "C4", "E4", "G4" });
+    EXPECT_EQ (spaced.exitCode, 2);
+    EXPECT_TRUE (spaced.output.contains ("comma-separated (--notes C4,E4)")) << spaced.output;
+}
 } // namespace

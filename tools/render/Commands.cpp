@@ -139,6 +139,19 @@ Outcome deletePreset (BrindlewickAudioProcessor& p, const juce::String& key, juc
 Outcome savePreset (BrindlewickAudioProcessor& p, const juce::String& name, juce::StringArray& messages)
 {
     auto& presets = p.presets;
+
+    // A user preset of that name is replaced, not joined by a second one that
+    // --preset NAME would never find.
+    for (const auto& preset : presets.userPresets)
+    {
+        if (! preset.name.equalsIgnoreCase (name))
+            continue;
+        if (! presets.overwriteUser (preset.id, name))
+            return { exitBadFile, presets.lastFailure().isNotEmpty() ? presets.lastFailure() : "cannot replace the preset " + quoted (name) };
+        messages.add ("Preset replaced: " + quoted (name));
+        return {};
+    }
+
     if (presets.saveAsUser (name).isEmpty())
         return { exitBadFile, presets.lastFailure().isNotEmpty() ? presets.lastFailure() : "cannot save a preset named " + quoted (name) };
     messages.add ("Preset saved: " + quoted (name));

@@ -16,6 +16,17 @@ juce::String unitOf (const juce::String& id)
     return row >= 0 ? BwkParams::kTable[(size_t) row].unit : "-";
 }
 
+// The pitch class of a note name without an octave ("Eb", "D#", "c"), or none.
+std::optional<int> pitchClassOf (const juce::String& text)
+{
+    const auto t = text.trim();
+    if (t.isEmpty() || ! juce::String ("ABCDEFGabcdefg").containsChar (t[0]))
+        return std::nullopt;
+    if (const auto note = parseNote (t + "4"))
+        return *note % 12;
+    return std::nullopt;
+}
+
 juce::String number (double v)
 {
     return juce::String (v, 4).trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
@@ -28,26 +39,6 @@ juce::StringArray allIds (const juce::AudioProcessorValueTreeState& tree)
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
             ids.add (ranged->getParameterID());
     return ids;
-}
-
-int editDistance (const juce::String& a, const juce::String& b)
-{
-    std::vector<int> row ((size_t) b.length() + 1);
-    for (size_t j = 0; j < row.size(); ++j)
-        row[j] = (int) j;
-    for (int i = 1; i <= a.length(); ++i)
-    {
-        int diagonal = row[0];
-        row[0] = i;
-        for (int j = 1; j <= b.length(); ++j)
-        {
-            const int above = row[(size_t) j];
-            const int cost = a[i - 1] == b[j - 1] ? 0 : 1;
-            row[(size_t) j] = std::min ({ above + 1, row[(size_t) j - 1] + 1, diagonal + cost });
-            diagonal = above;
-        }
-    }
-    return row.back();
 }
 
 juce::String describeValues (juce::RangedAudioParameter& p)
@@ -91,21 +82,7 @@ juce::String list (const juce::AudioProcessorValueTreeState& tree)
 
 juce::StringArray closestIds (const juce::AudioProcessorValueTreeState& tree, const juce::String& id)
 {
-    const auto wanted = id.toLowerCase();
-    std::vector<std::pair<int, juce::String>> scored;
-    for (const auto& candidate : allIds (tree))
-    {
-        // An ID that contains what was typed (or the other way round) is as good as one edit away.
-        const bool contains = candidate.contains (wanted) || wanted.contains (candidate);
-        scored.emplace_back (contains ? 1 : editDistance (wanted, candidate), candidate);
-    }
-    std::stable_sort (scored.begin(), scored.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
-
-    juce::StringArray closest;
-    for (const auto& [distance, candidate] : scored)
-        if (closest.size() < 3 && distance <= std::max (3, wanted.length() / 2))
-            closest.add (candidate);
-    return closest;
+    return closestMatches (allIds (tree), id.toLowerCase());
 }
 
 juce::String set (juce::AudioProcessorValueTreeState& tree, const juce::String& id, const juce::String& text)
@@ -136,6 +113,12 @@ juce::String set (juce::AudioProcessorValueTreeState& tree, const juce::String& 
             for (int i = 0; i < choice->choices.size() && index < 0; ++i)
                 if (choice->choices[i].equalsIgnoreCase (text))
                     index = i;
+
+            // A note name is matched by its pitch, so "Eb" finds "D#".
+            if (const auto pitch = pitchClassOf (text); index < 0 && pitch.has_value())
+                for (int i = 0; i < choice->choices.size() && index < 0; ++i)
+                    if (pitchClassOf (choice->choices[i]) == pitch)
+                        index = i;
         }
         if (index < 0)
             return prefix + "'" + text + "' is not one of its choices: " + describeValues (*p);
@@ -162,8 +145,10 @@ juce::String set (juce::AudioProcessorValueTreeState& tree, const juce::String& 
         return {};
     }
 
+    // Compared in the parameter's own precision: the documented minimum 0.05 is
+    // 0.05 as a float, a hair above 0.05 as a double.
     const auto& range = p->getNormalisableRange();
-    if (! value || *value < range.start || *value > range.end)
+    if (! value || (float) *value < range.start || (float) *value > range.end)
         return prefix + "takes a number from " + number (range.start) + " to " + number (range.end) + ", got '" + text + "'";
     p->setValueNotifyingHost (p->convertTo0to1 ((float) *value));
     return {};

@@ -34,6 +34,46 @@ std::optional<int> parseInteger (const juce::String& text)
 }
 } // namespace
 
+namespace
+{
+int editDistance (const juce::String& a, const juce::String& b)
+{
+    std::vector<int> row ((size_t) b.length() + 1);
+    for (size_t j = 0; j < row.size(); ++j)
+        row[j] = (int) j;
+    for (int i = 1; i <= a.length(); ++i)
+    {
+        int diagonal = row[0];
+        row[0] = i;
+        for (int j = 1; j <= b.length(); ++j)
+        {
+            const int above = row[(size_t) j];
+            const int cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            row[(size_t) j] = std::min ({ above + 1, row[(size_t) j - 1] + 1, diagonal + cost });
+            diagonal = above;
+        }
+    }
+    return row.back();
+}
+} // namespace
+
+juce::StringArray closestMatches (const juce::StringArray& candidates, const juce::String& wanted)
+{
+    std::vector<std::pair<int, juce::String>> scored;
+    for (const auto& candidate : candidates)
+    {
+        const bool contains = candidate.contains (wanted) || wanted.contains (candidate);
+        scored.emplace_back (contains ? 1 : editDistance (wanted, candidate), candidate);
+    }
+    std::stable_sort (scored.begin(), scored.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+
+    juce::StringArray closest;
+    for (const auto& [distance, candidate] : scored)
+        if (closest.size() < 3 && distance <= std::max (3, wanted.length() / 2))
+            closest.add (candidate);
+    return closest;
+}
+
 std::optional<int> parseNote (const juce::String& text)
 {
     const auto t = text.trim();
@@ -104,7 +144,7 @@ juce::String usage()
            "                         undone yet (\"Undo: Randomize\"); one that changed nothing is\n"
            "                         undone by changing nothing\n"
            "  --redo                 bring back what the last --undo took back (\"Redo: Randomize\")\n"
-           "  --save-preset NAME     save the result as a user preset\n"
+           "  --save-preset NAME     save the result as a user preset (replacing one of that name)\n"
            "  --delete-preset NAME|ID  delete a user preset\n"
            "  --pattern, --arrange, --undo and --redo are repeatable and run in the order given,\n"
            "  after --state, --preset and --set; then --delete-preset, then --save-preset.\n"
@@ -148,6 +188,8 @@ const juce::StringArray valueOptions { "--preset", "--state", "--save-state", "-
                                        "--sample-rate", "--block", "--midi", "--midi-tracks", "--export-loop", "--wav", "--roll",
                                        "--seed", "--pattern", "--arrange", "--arrange-mode", "--arrange-bars",
                                        "--save-preset", "--delete-preset" };
+
+const juce::StringArray flagOptions { "--help", "--events", "--dump-loop", "--list-presets", "--list-params", "--undo", "--redo" };
 
 const juce::StringArray patternOperations { "randomize", "mutate", "clear", "shift-left", "shift-right", "reverse" };
 
@@ -413,7 +455,14 @@ ParseResult parseArguments (const juce::StringArray& args)
         }
         else
         {
-            return fail ("unknown option '" + arg + "' (see --help)");
+            // "--notes C4 E4 G4": the notes after the first are taken for options.
+            if (i > 1 && args[i - 2] == "--notes" && parseNote (arg).has_value())
+                return fail ("unknown option '" + arg + "': --notes takes its notes in one list, comma-separated (--notes "
+                             + args[i - 1] + "," + arg + ")");
+            auto options = valueOptions;
+            options.addArray (flagOptions);
+            const auto closest = arg.startsWith ("-") ? closestMatches (options, arg.toLowerCase()) : juce::StringArray();
+            return fail ("unknown option '" + arg + "'" + (closest.isEmpty() ? juce::String (" (see --help)") : " (did you mean " + closest.joinIntoString (", ") + "? see --help)"));
         }
     }
 

@@ -100,6 +100,10 @@ ParseResult parseArguments (const juce::StringArray& args);
 // "60", "C4" (= 60), "D#3", "Eb4", "C-1" (= 0); nothing when it is not a note in 0..127.
 std::optional<int> parseNote (const juce::String& text);
 
+// Up to three of `candidates` closest to `wanted` (by edit distance; one that contains
+// it, or is contained in it, counts as one edit away), best first; none that are far off.
+juce::StringArray closestMatches (const juce::StringArray& candidates, const juce::String& wanted);
+
 // A finite number written in full ("0.5", "-2", "1e3"); nothing otherwise.
 std::optional<double> parseNumber (const juce::String& text);
 
