@@ -1,4 +1,5 @@
 #include "editor/ArpRollView.h"
+#include "editor/HelpTable.h"
 
 #include "processor/ProcessorCommands.h"
 #include "editor/PluginEditor.h"
@@ -134,7 +135,7 @@ ArpRollView::ArpRollView (BrindlewickAudioProcessor& p, BrindlewickAudioProcesso
     modeBox.addItem ("Degrees only", 3);
     modeBox.setSelectedId (1, juce::dontSendNotification);
     modeBox.getProperties().set ("showArrow", true);
-    modeBox.onChange = [this] { report ("Randomize: " + modeBox.getText(), "action.randomize_mode"); };
+    modeBox.onChange = [this] { report ("Randomize: " + modeBox.getText(), "action.randomize_mode." + BwkHelp::slug (modeBox.getText())); };
     addAndMakeVisible (modeBox);
 
     followToggle.setToggleState (false, juce::dontSendNotification);

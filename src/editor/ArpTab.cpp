@@ -170,10 +170,10 @@ void ArpTab::buildMenuBar()
             return;
         if (scopeAttachment != nullptr)
             scopeAttachment->setValueAsCompleteGesture ((float) (id - 1));
-        auto text = scopeBox.getText();
-        if (text.startsWith ("+ "))
-            text = text.substring (2);
-        showFeedback ("Scope: " + text, "action.randomize_mode_arp");
+        // Each scope's help says what it changes.
+        const auto label = scopeBox.getText();
+        showFeedback ("Scope: " + (label.startsWith ("+ ") ? label.substring (2) : label),
+                      juce::String (P::ARP_RANDOMIZE_SCOPE_ID) + "." + BwkHelp::slug (label));
     };
 
     setUpKnob (spiceKnob, P::ARP_SPICE_ID, spiceAttachment);

@@ -204,7 +204,7 @@ constexpr std::array<Spec, kNumParameters> table {
     with (real ("arpspice", "Spice", 0.0f, 1.0f, 0.01f, 1.0f, 0.5f, playerSetting), 0, kNoMarkerKind, "-", Help::byId),
     boolean ("arprandomize", "Randomize", false, trigger),
     boolean ("arpmutate", "Mutate", false, trigger),
-    choice ("arprandomizescope", "Randomize Scope", labels (kRandomizeScopes), 0),
+    with (choice ("arprandomizescope", "Randomize Scope", labels (kRandomizeScopes), 0), 0, kNoMarkerKind, "-", Help::byValue),
     with (choice ("arpgridlength", "Step Length", labels (kOneToSixteen), 15, listened), 11, kNoMarkerKind, "-", Help::byId),
     with (boolean ("arpcomplex", "Complex", false), 12, kNoMarkerKind, "-", Help::byId),
     with (boolean ("arparrangerenabled", "Arranger", true, listened), 15, kNoMarkerKind, "-", Help::none),

@@ -146,10 +146,10 @@ TEST_F (ArpTabControls, ScopeBoxSkipsSwingOnlyButShowsItFromElsewhere)
     EXPECT_EQ (t.scopeBox.indexOfItemId (11), -1);
     test::pick (t.scopeBox, 3);
     EXPECT_EQ (processor->intValue (P::ARP_RANDOMIZE_SCOPE_ID), 2);
-    EXPECT_EQ (bar(), line ("Scope: Input and Arp", "action.randomize_mode_arp"));
+    EXPECT_EQ (bar(), line ("Scope: Input and Arp", "arprandomizescope.+-input-and-arp"));
     test::pick (t.scopeBox, 12);
     EXPECT_EQ (processor->intValue (P::ARP_RANDOMIZE_SCOPE_ID), 11);
-    EXPECT_EQ (bar(), line ("Scope: Root and Scale only", "action.randomize_mode_arp"));
+    EXPECT_EQ (bar(), line ("Scope: Root and Scale only", "arprandomizescope.root-and-scale-only"));
 
     const auto before = bar();
     setParameter (P::ARP_RANDOMIZE_SCOPE_ID, 10.0f);

@@ -204,10 +204,11 @@ TEST_F (HelpTable, HoldsTheCommentAndTheKeysInOrder)
     auto* object = parsed.getDynamicObject();
     ASSERT_NE (object, nullptr);
     const auto& props = object->getProperties();
-    ASSERT_EQ (props.size(), 149);
+    ASSERT_EQ (props.size(), 164);
     EXPECT_EQ (props.getName (0).toString(), "_comment");
     EXPECT_EQ (props.getName (1).toString(), "root");
     EXPECT_EQ (props.getName (148).toString(), "action.randomize_mode_arp");
+    EXPECT_EQ (props.getName (163).toString(), "action.randomize_mode.degrees-only");
     for (int i = 1; i < props.size(); ++i)
     {
         const auto text = props.getValueAt (i).toString();
@@ -262,6 +263,19 @@ TEST_F (HelpTable, EveryParameterTheTableGivesHelpHasItsEntries)
         }
     }
     EXPECT_GT (checked, 60);
+}
+
+// The arranger's randomise modes each say what they change.
+TEST_F (HelpTable, EachArrangementModeHasItsOwnHelp)
+{
+    juce::StringArray texts;
+    for (const char* mode : { "Everything", "Scenes only", "Degrees only" })
+    {
+        const auto text = BwkHelp::helpFor ("action.randomize_mode." + BwkHelp::slug (mode));
+        EXPECT_TRUE (text.isNotEmpty()) << mode;
+        texts.addIfNotAlreadyThere (text);
+    }
+    EXPECT_EQ (texts.size(), 3);
 }
 
 TEST_F (HelpTable, BrokenOrMissingResourceLeavesMessagesBare)
