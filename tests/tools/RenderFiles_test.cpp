@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
 
@@ -137,6 +139,48 @@ TEST_F (RenderFilesTest, TailBarsLetTheLastNotesRing)
     // holds it; the file no longer cuts it at the bar line.
     EXPECT_GT (rung[1].end, 1920);
     EXPECT_LE (rung[1].end, 2880);
+}
+
+// A reader that merges the tracks (as MIDI players and many DAWs do) keeps every
+// note: the bass sits on its own channel, so a chord note that ends on the tick
+// where the bass strikes the same key does not end the bass note.
+TEST_F (RenderFilesTest, MergedSplitTracksKeepEveryNote)
+{
+    const juce::StringArray args { "--notes", "C3", "--bars", "8", "--preset", "ARR - Actress" };
+    const auto split = midiOf (args, "split.mid", "--midi-tracks");
+    ASSERT_EQ (split.tracks.size(), 4u);
+
+    // Tracks merged by tick, ties in track order, notes paired by channel and key.
+    std::vector<std::pair<int, test::MidoMessage>> merged;
+    for (size_t t = 1; t < 3; ++t)
+        for (const auto& m : split.tracks[t].messages)
+            if (m.type == "note_on" || m.type == "note_off")
+            {
+                EXPECT_EQ (m.channel, t == 1 ? 1 : 0) << split.tracks[t].name;
+                merged.emplace_back ((int) t, m);
+            }
+    std::stable_sort (merged.begin(), merged.end(), [] (const auto& a, const auto& b) { return a.second.tick < b.second.tick; });
+
+    std::map<std::pair<int, int>, std::vector<std::pair<int, int>>> open; // (channel, key) -> (track, start)
+    std::vector<std::tuple<int, int, int, int>> heard, written; // track, start, end, key
+    for (const auto& [track, m] : merged)
+    {
+        auto& sounding = open[{ m.channel, m.note }];
+        if (m.type == "note_on" && m.velocity > 0)
+            sounding.emplace_back (track, m.tick);
+        else if (! sounding.empty())
+        {
+            heard.emplace_back (sounding.front().first, sounding.front().second, m.tick, m.note);
+            sounding.erase (sounding.begin());
+        }
+    }
+    for (size_t t = 1; t < 3; ++t)
+        for (const auto& n : test::notesOf (split.tracks[t]))
+            written.emplace_back ((int) t, n.start, n.end, n.note);
+    std::sort (heard.begin(), heard.end());
+    std::sort (written.begin(), written.end());
+    ASSERT_GT (written.size(), 50u);
+    EXPECT_EQ (heard, written);
 }
 
 TEST_F (RenderFilesTest, SplitTracksHoldBassChordsAndControllersApart)

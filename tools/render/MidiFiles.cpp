@@ -105,10 +105,16 @@ juce::MidiFile splitTracks (const std::vector<OutputEvent>& events, const std::v
     addTempoMap (tracks[0], tempos);
 
     const double endTick = tickOf (endPpq);
+    // The bass plays on the next channel up: readers that merge the tracks (and
+    // synths that play them together) would otherwise take a chord note ending on
+    // the tick where the bass strikes the same key for the end of the bass note.
     placeMessages (events, endTick, [&tracks] (const juce::MidiMessage& m, double tick, Voice voice) {
         auto& track = voice == Voice::bass ? tracks[1] : voice == Voice::controller ? tracks[3]
                                                                                     : tracks[2];
-        track.addEvent (juce::MidiMessage (m, tick));
+        juce::MidiMessage placed (m, tick);
+        if (voice == Voice::bass && placed.isNoteOnOrOff())
+            placed.setChannel (placed.getChannel() % 16 + 1);
+        track.addEvent (placed);
     });
     return fileOf (tracks, endTick);
 }
