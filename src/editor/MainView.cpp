@@ -1,5 +1,7 @@
 #include "editor/MainView.h"
 
+#include "model/NoteNames.h"
+
 #include "editor/BwkTheme.h"
 #include "editor/EditorClock.h"
 #include "editor/HelpTable.h"
@@ -156,13 +158,14 @@ void MainView::showFeedbackNow (const juce::String& message, const juce::String&
     feedbackLabel.setText (feedbackText, juce::dontSendNotification);
 }
 
-juce::String MainView::formatChordNotes (const std::vector<int>& notes)
+juce::String MainView::formatChordNotes (const std::vector<int>& notes, int rootIndex, int scaleIndex)
 {
     if (notes.empty())
         return {};
+    const bool flats = BwkNotes::keyUsesFlats (rootIndex, scaleIndex);
     juce::StringArray names;
     for (const int n : notes)
-        names.add (juce::MidiMessage::getMidiNoteName (n, true, true, 4));
+        names.add (BwkNotes::noteName (n, flats));
     return "Playing: " + names.joinIntoString (" ");
 }
 
@@ -177,7 +180,9 @@ void MainView::timerCallback()
         feedbackLabel.setText ({}, juce::dontSendNotification);
 
     // Label::setText repaints only when the text differs.
-    chordLabel.setText (formatChordNotes (processor.engine.snapshotChordNotes()), juce::dontSendNotification);
+    chordLabel.setText (formatChordNotes (processor.engine.snapshotChordNotes(), processor.intValue (BrindlewickAudioProcessor::Id::root),
+                                          processor.intValue (BrindlewickAudioProcessor::Id::scale)),
+                        juce::dontSendNotification);
     refreshGlobalControls();
     syncScaleEnabledToRoot();
 }

@@ -30,7 +30,9 @@ public:
     void showFeedback (const juce::String& message, const juce::String& helpKey);
     // Shows the line even inside the quiet window that follows a bulk change.
     void showFeedbackNow (const juce::String& message, const juce::String& helpKey = {});
-    static juce::String formatChordNotes (const std::vector<int>& notes);
+    // "Playing: C4 Eb4 G4", spelled in the key of the root and scale indexes (sharps
+    // without a key).
+    static juce::String formatChordNotes (const std::vector<int>& notes, int rootIndex = 0, int scaleIndex = 0);
 
     void refreshPresetCombo();
     void updateSaveButtonLabel();

@@ -111,6 +111,34 @@ TEST_F (MainViewFeedback, ChordDisplayNamesNotesWithMiddleCAsC4)
     EXPECT_EQ (MainView::formatChordNotes ({ 0, 127 }), "Playing: C-1 G9");
 }
 
+// Chords are spelled in their key: flats in flat keys, sharps in sharp keys and
+// without a key.
+TEST_F (MainViewFeedback, ChordDisplaySpellsNotesInTheKey)
+{
+    struct Case
+    {
+        int root; // the root parameter's index: 1 C .. 12 B, 0 Off
+        int scale; // the scale parameter's index
+        std::vector<int> notes;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { 1, 1, { 60, 63, 67 }, "Playing: C4 Eb4 G4" }, // C minor
+        { 1, 0, { 60, 63, 67 }, "Playing: C4 D#4 G4" }, // C major: no flats
+        { 6, 0, { 65, 69, 70 }, "Playing: F4 A4 Bb4" }, // F major
+        { 3, 1, { 62, 65, 70 }, "Playing: D4 F4 Bb4" }, // D minor
+        { 8, 0, { 67, 71, 66 }, "Playing: G4 B4 F#4" }, // G major
+        { 5, 1, { 64, 67, 66 }, "Playing: E4 G4 F#4" }, // E minor
+        { 11, 0, { 70, 62, 65 }, "Playing: Bb4 D4 F4" }, // A# (B flat) major
+        { 3, 2, { 62, 65, 69 }, "Playing: D4 F4 A4" }, // D dorian: C major's notes
+        { 8, 2, { 67, 70 }, "Playing: G4 Bb4" }, // G dorian: F major's notes
+        { 1, 10, { 60, 66 }, "Playing: C4 F#4" }, // whole tone: sharps
+        { 0, 1, { 61, 63 }, "Playing: C#4 D#4" }, // no key: sharps
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (MainView::formatChordNotes (c.notes, c.root, c.scale), c.shown) << c.shown;
+}
+
 TEST_F (MainViewFeedback, ChordDisplayShowsTheChordTheProcessorPlays)
 {
     tick();
@@ -128,8 +156,10 @@ TEST_F (MainViewFeedback, ChordDisplayShowsTheChordTheProcessorPlays)
     processor->processBlock (audio, midi);
 
     tick();
-    const auto expected = MainView::formatChordNotes (processor->engine.snapshotChordNotes());
+    // The Default preset is in C minor: spelled with flats.
+    const auto expected = MainView::formatChordNotes (processor->engine.snapshotChordNotes(), 1, 1);
     EXPECT_TRUE (expected.startsWith ("Playing: ")) << expected;
+    EXPECT_TRUE (expected.contains ("Eb")) << expected;
     EXPECT_EQ (view().getChordLabel().getText(), expected);
     processor->releaseResources();
 }
