@@ -100,9 +100,17 @@ void BrindlewickAudioProcessorEditor::applyNativeHeightForComplex (bool expanded
     const int w = getWidth();
     nativeHeight = height;
 
+    // Never taller than the screen's work area (the feedback line at the bottom would
+    // go off screen), nor smaller than three quarters of the layout.
+    const int minHeight = (int) (0.75 * height);
+    int maxHeight = (int) (2.0 * height);
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        maxHeight = juce::jlimit (minHeight, maxHeight, display->userArea.getHeight());
+    const int maxWidth = juce::jlimit (kMinWidth, kMaxWidth, (int) (maxHeight * (double) kNativeWidth / height));
+
     if (auto* sizeRules = getConstrainer())
         sizeRules->setFixedAspectRatio ((double) kNativeWidth / (double) height);
-    setResizeLimits (kMinWidth, (int) (0.75 * height), kMaxWidth, (int) (2.0 * height));
+    setResizeLimits (kMinWidth, minHeight, maxWidth, maxHeight);
 
     if (! initial)
         setSize (w, juce::roundToInt ((double) height * w / kNativeWidth));

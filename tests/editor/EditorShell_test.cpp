@@ -23,8 +23,12 @@ TEST_F (EditorShell, OpensAt786By712WithTheCompactLimits)
     EXPECT_DOUBLE_EQ (rules->getFixedAspectRatio(), 828.0 / 750.0);
     EXPECT_EQ (rules->getMinimumWidth(), 621);
     EXPECT_EQ (rules->getMinimumHeight(), 562);
-    EXPECT_EQ (rules->getMaximumWidth(), 1656);
-    EXPECT_EQ (rules->getMaximumHeight(), 1500);
+    // Twice the layout, unless the screen's work area is lower.
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr);
+    const int maxHeight = juce::jlimit (562, 1500, display->userArea.getHeight());
+    EXPECT_EQ (rules->getMaximumHeight(), maxHeight);
+    EXPECT_EQ (rules->getMaximumWidth(), juce::jlimit (621, 1656, (int) (maxHeight * 828.0 / 750.0)));
     EXPECT_TRUE (editor->isResizable());
 }
 
@@ -40,7 +44,9 @@ TEST_F (EditorShell, OpensExpandedWhenTheGridIsComplex)
     EXPECT_EQ (editor->getWidth(), 786);
     EXPECT_EQ (editor->getHeight(), 788);
     EXPECT_EQ (editor->getConstrainer()->getMinimumHeight(), 622);
-    EXPECT_EQ (editor->getConstrainer()->getMaximumHeight(), 1660);
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr);
+    EXPECT_EQ (editor->getConstrainer()->getMaximumHeight(), juce::jlimit (622, 1660, display->userArea.getHeight()));
 }
 
 TEST_F (EditorShell, TurningComplexOnAndOffKeepsTheWidth)
