@@ -263,8 +263,13 @@ TEST_F (Vst3HostCheck, OpensResizesAndClosesTheEditor)
         {
             int askedW, askedH, w, h;
         };
-        // The plug-in answers the host's size requests with its aspect ratio (828:750) and limits.
-        for (const auto& c : { Case { 1000, 700, 773, 700 }, Case { 1000, 906, 1000, 906 }, Case { 3000, 3000, 1656, 1500 }, Case { 300, 300, 621, 562 } })
+        // The plug-in answers the host's size requests with its aspect ratio (828:750) and
+        // limits: twice the layout at most, and never taller than the screen's work area.
+        const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+        ASSERT_NE (display, nullptr);
+        const int tallest = juce::jlimit (562, 1500, display->userArea.getHeight());
+        const int widest = juce::jlimit (621, 1656, (int) (tallest * 828.0 / 750.0));
+        for (const auto& c : { Case { 1000, 700, 773, 700 }, Case { 1000, 906, 1000, 906 }, Case { 3000, 3000, widest, tallest }, Case { 300, 300, 621, 562 } })
         {
             window->setSize (c.askedW, c.askedH);
             runMessages (100);
