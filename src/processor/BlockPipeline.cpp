@@ -25,7 +25,7 @@ bool containsNoteOn (const juce::MidiBuffer& midi, int channel, int note)
 void BrindlewickAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     // 1. The plug-in makes no audio of its own except the audition synth.
-    const ScopedBlock inBlock;
+    const ScopedBlock inBlock (*this);
     juce::ScopedNoDenormals noDenormals;
     if (! buffer.hasBeenCleared())
         buffer.clear();
@@ -152,7 +152,7 @@ void BrindlewickAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
 // ends the arpeggio plays what is held then.
 void BrindlewickAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    const ScopedBlock inBlock;
+    const ScopedBlock inBlock (*this);
     buffer.clear();
 
     bypassBuffer.clear();

@@ -27,20 +27,22 @@ Capacity withHeadroom (const Capacity& used) noexcept
 {
     return { used.events + used.events / 4 + 64, used.ccEvents + used.ccEvents / 4 + 32, used.segments + 4 };
 }
-
-// Set while this thread runs a block (tools and tests run blocks on their message
-// thread too).
-thread_local bool insideBlock = false;
 } // namespace
 
-BrindlewickAudioProcessor::ScopedBlock::ScopedBlock() noexcept { insideBlock = true; }
-BrindlewickAudioProcessor::ScopedBlock::~ScopedBlock() { insideBlock = false; }
+// (A member rather than a thread_local: a plug-in's thread_local may be allocated on
+// its first use in a thread, which here would be the audio thread.)
+BrindlewickAudioProcessor::ScopedBlock::ScopedBlock (BrindlewickAudioProcessor& p) noexcept : processor (p)
+{
+    processor.blockThread.store (std::this_thread::get_id());
+}
+
+BrindlewickAudioProcessor::ScopedBlock::~ScopedBlock() { processor.blockThread.store (std::thread::id()); }
 
 void BrindlewickAudioProcessor::renderRequested()
 {
     // A change made on the audio thread (a held note, host automation) needs no
     // publish: the renderer there reads the parameters, grid and notes itself.
-    if (insideBlock)
+    if (blockThread.load() == std::this_thread::get_id())
         return;
     if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && ! mm->isThisTheMessageThread())
         return;

@@ -28,6 +28,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -289,12 +290,15 @@ private:
     void renderForPlayback() noexcept;
     bool tempoMovedAFreeRateLoop (const RenderSource* source) const noexcept;
 
-    // Marks the thread as running a block while it lives.
+    // Marks the thread that runs a block (tools and tests run blocks on their message
+    // thread too) while it lives.
     struct ScopedBlock
     {
-        ScopedBlock() noexcept;
+        explicit ScopedBlock (BrindlewickAudioProcessor& p) noexcept;
         ~ScopedBlock();
+        BrindlewickAudioProcessor& processor;
     };
+    std::atomic<std::thread::id> blockThread {};
     void fillLiveRenderInputs (BwkTimeline::RenderInputs& in, bool forceAutoplay, double bpm, bool noKeys) const noexcept;
     void providePlayCapacity (bool grow);
 
