@@ -261,7 +261,7 @@ TEST_F (HelpTable, TellingEntriesAreWordForWord)
         { "arpcclanenumber.cc74", "Controls filter cutoff on your synth." },
         { "action.paste_empty", "Nothing on the clipboard yet - hit Copy first." },
         { "action.panic", "Sends an all-notes-off to the host and connected synths. Use to recover from a stuck note." },
-        { "action.play", "Starts and stops the Standalone's internal playhead. No effect in plugin builds." },
+        { "action.play", "Starts and stops playback from bar 1: the arpeggio plays the keys you hold, or the root when you hold none." },
         { "action.marker_full", "Marker collection is full (max 10)." },
         { "action.marker_entry_limit", "Marker is at the per-marker action limit (6)." },
     };

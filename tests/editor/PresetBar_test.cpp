@@ -297,7 +297,7 @@ TEST_F (StandalonePlay, PlayButtonStartsTheInternalTransportAndHeldKeysPlay)
     EXPECT_TRUE (processor->isStandalonePlaying());
     EXPECT_EQ (play->getButtonText(), "Stop");
     EXPECT_EQ (view().getFeedbackLabel().getText(),
-               "Play: On - Starts and stops the Standalone's internal playhead. No effect in plugin builds.");
+               "Play: On - Starts and stops playback from bar 1: the arpeggio plays the keys you hold, or the root when you hold none.");
     EXPECT_GT (countNoteOns (200, false), 4) << "two seconds of playing emit the arpeggio";
 
     test::click (*play);
