@@ -159,3 +159,45 @@ void BM_MemoryPerFurtherInstance (benchmark::State& state)
 }
 BENCHMARK (BM_MemoryPerFurtherInstance)->Unit (benchmark::kMillisecond)->Iterations (3);
 } // namespace
+
+namespace
+{
+// The storage the audio thread renders the playing loop into, for each system
+// preset: sized by the message side for the biggest chord the loop can meet.
+void BM_PlayingLoopStorageOfTheSystemPresets (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    const auto folder = juce::File::createTempFile ("bwk-bench-presets");
+    BrindlewickAudioProcessor::Options options;
+    options.userPresetsFolder = folder;
+    BrindlewickAudioProcessor processor (options);
+    processor.setPlayConfigDetails (0, 2, kSampleRate, 512);
+    processor.prepareToPlay (kSampleRate, 512);
+    juce::AudioBuffer<float> audio (2, 512);
+    juce::MidiBuffer midi;
+
+    double largest = 0.0, total = 0.0;
+    int count = 0;
+    for (auto _ : state)
+    {
+        largest = total = 0.0;
+        count = 0;
+        for (const auto& preset : PresetManager::sharedSystemPresets())
+        {
+            processor.presets.applyById (preset.id);
+            processor.processBlock (audio, midi); // takes the storage the preset needs
+            const auto* loop = processor.playingLoop();
+            const auto c = loop != nullptr ? loop->capacity() : BwkTimeline::Capacity {};
+            const double bytes = 3.0 * (double) (c.events * sizeof (BwkTimeline::ArpEvent) + c.ccEvents * sizeof (BwkTimeline::CcEvent)
+                                                 + c.segments * sizeof (BwkTimeline::DisplayChordSegment));
+            largest = std::max (largest, bytes);
+            total += bytes;
+            ++count;
+        }
+    }
+    state.counters["largest_KB"] = largest / 1024.0;
+    state.counters["mean_KB"] = total / std::max (count, 1) / 1024.0;
+    folder.deleteRecursively();
+}
+BENCHMARK (BM_PlayingLoopStorageOfTheSystemPresets)->Unit (benchmark::kMillisecond)->Iterations (1);
+} // namespace
