@@ -55,7 +55,14 @@ juce::var BrindlewickAudioProcessor::capturePresetState() const
     auto sceneList = scenes;
     sceneList[(size_t) currentSceneIndex] = captureLiveAsSnapshot();
 
-    return BwkPresetDocument::makeDocument (juce::var (params), sceneList, markers);
+    auto document = BwkPresetDocument::makeDocument (juce::var (params), sceneList, markers);
+
+    // The scene it was saved on comes back with it. Scene 1 is left unsaid, as
+    // documents always had it.
+    if (currentSceneIndex > 0)
+        if (auto* o = document.getDynamicObject())
+            o->setProperty (BwkPresetDocument::selectedSceneKey, (int) currentSceneIndex);
+    return document;
 }
 
 void BrindlewickAudioProcessor::applyPresetState (const juce::var& document)
@@ -100,7 +107,10 @@ void BrindlewickAudioProcessor::applyPresetState (const juce::var& document)
 
     markers = BwkPresetDocument::markersFromVar (document["markers"]);
 
-    applySnapshotToLive (scenes[0]);
+    // The scene the preset was saved on, or scene 1 (documents without the key).
+    const auto& saved = document[BwkPresetDocument::selectedSceneKey];
+    currentSceneIndex = BwkVar::isFiniteNumber (saved) ? juce::jlimit (0, kNumScenes - 1, BwkVar::toInt (saved)) : 0;
+    applySnapshotToLive (scenes[(size_t) currentSceneIndex]);
 
     sceneOverride = -1;
     ++sceneRevision;

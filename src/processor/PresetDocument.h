@@ -44,6 +44,9 @@ juce::var actionToVar (const BwkMarkers::ActionEntry& action);
 // The active markers in slot order, each with "slot", "stepPos" and "actions".
 juce::var markersToVar (const BwkMarkers::MarkerCollection& markers);
 
+// The key of the scene a preset was saved on (0-based; absent for scene 1).
+inline const juce::Identifier selectedSceneKey { "selectedScene" };
+
 // A whole document from its parts; `params` is the "params" object as it is to be written.
 juce::var makeDocument (const juce::var& params, const SceneArray& scenes,
                         const BwkMarkers::MarkerCollection& markers, bool withChordRowType = true);

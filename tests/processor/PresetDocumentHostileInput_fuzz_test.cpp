@@ -70,7 +70,7 @@ TEST (PresetDocumentHostileInput, ValuesOfAnyTypeStayWithinLimits)
         mutate (doc, r);
 
         target->applyPresetState (doc);
-        EXPECT_EQ (target->currentSceneIndex, 0);
+        EXPECT_TRUE (target->currentSceneIndex >= 0 && target->currentSceneIndex < 16); // the saved scene, limited
         EXPECT_TRUE (target->markers[0].active);
         EXPECT_EQ (target->markers[0].stepPos, 0);
         for (const auto& m : target->markers.markers)

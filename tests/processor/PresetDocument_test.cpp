@@ -95,7 +95,7 @@ TEST_F (PresetDocumentTest, RandomStatesComeBackThroughJsonText)
             EXPECT_NEAR (test::normalisedValue (*b, id), test::normalisedValue (*a, id), 1.0e-5f) << id;
         }
 
-        EXPECT_EQ (b->currentSceneIndex, 0);
+        EXPECT_EQ (b->currentSceneIndex, a->currentSceneIndex); // the scene it was saved on
         const auto restored = effectiveScenes (*b);
         for (int i = 0; i < 16; ++i)
             expectSameScene (expectedScenes[(size_t) i], restored[(size_t) i], "scene " + std::to_string (i));
@@ -124,7 +124,8 @@ TEST_F (PresetDocumentTest, CaptureWritesKeysInDocumentOrderWithTheirTypes)
         return list.joinIntoString (" ");
     };
 
-    EXPECT_EQ (names (doc), "version params scenes markers");
+    EXPECT_EQ (names (doc), "version params scenes markers selectedScene");
+    EXPECT_EQ ((int) doc["selectedScene"], 3);
     EXPECT_EQ ((int) doc["version"], 1);
     EXPECT_EQ (names (doc["params"]), "root scale velocitymode globaltranspose synthcutoff synthcharacter synthenvamt "
                                       "synthampdecay synthspace arplength arpgridlength arpcomplex arpswing "
@@ -169,6 +170,36 @@ TEST_F (PresetDocumentTest, ApplyingSelectsSceneZeroAndAnnouncesTheChange)
     EXPECT_EQ (p->sceneRevision.load(), revision + 1);
     EXPECT_EQ (p->markersRevision.load(), markersRevision + 1);
     EXPECT_TRUE (p->renderDirty.load());
+}
+
+// A preset saved on scene 3 reloads on scene 3, with that scene's settings live; one
+// saved on scene 1 writes no key and loads on scene 1, as every older document does.
+TEST_F (PresetDocumentTest, APresetReloadsTheSceneItWasSavedOn)
+{
+    auto a = make();
+    SceneSnapshot third;
+    third.mode = 9;
+    third.chordType = 6;
+    a->scenes[2] = third;
+    a->selectScene (2);
+    const auto doc = a->capturePresetState();
+    EXPECT_EQ (doc["selectedScene"], juce::var (2));
+
+    auto p = make();
+    p->selectScene (5);
+    p->applyPresetState (doc);
+    EXPECT_EQ (p->currentSceneIndex, 2);
+    EXPECT_EQ (p->intValue (Processor::ARP_MODE_ID), 9);
+    EXPECT_EQ (p->intValue (Processor::ARP_TAB_CHORD_TYPE_ID), 6);
+
+    a->selectScene (0);
+    EXPECT_FALSE (a->capturePresetState().getDynamicObject()->hasProperty ("selectedScene"));
+
+    // Out of range or not a number: limited, or scene 1.
+    for (const auto& [json, scene] : { std::pair { R"({"selectedScene": 99, "scenes": []})", 15 },
+                                       std::pair { R"({"selectedScene": "x", "scenes": []})", 0 },
+                                       std::pair { R"({"selectedScene": -4, "scenes": []})", 0 } })
+        EXPECT_EQ (appliedFrom (json)->currentSceneIndex, scene) << json;
 }
 
 TEST_F (PresetDocumentTest, AnythingButAnObjectChangesNothing)
