@@ -1,3 +1,4 @@
+#include "bench/BenchSupport.h"
 #include "processor/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -14,21 +15,6 @@
 namespace
 {
 constexpr double kSampleRate = 48000.0;
-
-class PlayingHead : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (120.0);
-        info.setTimeInSamples (position);
-        info.setIsPlaying (true);
-        return info;
-    }
-
-    juce::int64 position = 0;
-};
 
 // The floor: a JUCE plug-in with a stereo output, MIDI in and out, and a block that
 // leaves its MIDI as it is.
@@ -65,7 +51,7 @@ public:
 // Nanoseconds per block of `processor` holding a four-note chord, playing.
 double nanosPerBlock (juce::AudioProcessor& processor, int blockSize, int blocks, bool render)
 {
-    PlayingHead head;
+    bench::PlayingHead head;
     processor.setPlayHead (&head);
     processor.setPlayConfigDetails (0, 2, kSampleRate, blockSize);
     processor.prepareToPlay (kSampleRate, blockSize);
@@ -120,9 +106,8 @@ BENCHMARK (BM_PlayingBlockAgainstTheFloor)->Arg (64)->Arg (512)->Unit (benchmark
 void BM_CreateAndDestroyWithAnotherAlive (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    const auto folder = juce::File::createTempFile ("bwk-bench-presets");
-    BrindlewickAudioProcessor::Options options;
-    options.userPresetsFolder = folder;
+    const bench::ScratchPresets scratch;
+    const auto& options = scratch.options;
     BrindlewickAudioProcessor alive (options);
 
     for (auto _ : state)
@@ -130,7 +115,6 @@ void BM_CreateAndDestroyWithAnotherAlive (benchmark::State& state)
         auto instance = std::make_unique<BrindlewickAudioProcessor> (options);
         benchmark::DoNotOptimize (instance.get());
     }
-    folder.deleteRecursively();
 }
 BENCHMARK (BM_CreateAndDestroyWithAnotherAlive)->Unit (benchmark::kMicrosecond);
 
@@ -139,9 +123,8 @@ BENCHMARK (BM_CreateAndDestroyWithAnotherAlive)->Unit (benchmark::kMicrosecond);
 void BM_MemoryPerFurtherInstance (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    const auto folder = juce::File::createTempFile ("bwk-bench-presets");
-    BrindlewickAudioProcessor::Options options;
-    options.userPresetsFolder = folder;
+    const bench::ScratchPresets scratch;
+    const auto& options = scratch.options;
     BrindlewickAudioProcessor first (options);
 
     double perInstance = 0.0;
@@ -155,7 +138,6 @@ void BM_MemoryPerFurtherInstance (benchmark::State& state)
         perInstance = (double) (mallinfo2().uordblks - before) / count;
     }
     state.counters["KB_per_instance"] = perInstance / 1024.0;
-    folder.deleteRecursively();
 }
 BENCHMARK (BM_MemoryPerFurtherInstance)->Unit (benchmark::kMillisecond)->Iterations (3);
 } // namespace
@@ -167,9 +149,8 @@ namespace
 void BM_PlayingLoopStorageOfTheSystemPresets (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    const auto folder = juce::File::createTempFile ("bwk-bench-presets");
-    BrindlewickAudioProcessor::Options options;
-    options.userPresetsFolder = folder;
+    const bench::ScratchPresets scratch;
+    const auto& options = scratch.options;
     BrindlewickAudioProcessor processor (options);
     processor.setPlayConfigDetails (0, 2, kSampleRate, 512);
     processor.prepareToPlay (kSampleRate, 512);
@@ -197,7 +178,6 @@ void BM_PlayingLoopStorageOfTheSystemPresets (benchmark::State& state)
     }
     state.counters["largest_KB"] = largest / 1024.0;
     state.counters["mean_KB"] = total / std::max (count, 1) / 1024.0;
-    folder.deleteRecursively();
 }
 BENCHMARK (BM_PlayingLoopStorageOfTheSystemPresets)->Unit (benchmark::kMillisecond)->Iterations (1);
 } // namespace

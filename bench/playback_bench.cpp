@@ -1,3 +1,4 @@
+#include "bench/BenchSupport.h"
 #include "processor/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -10,22 +11,6 @@
 namespace
 {
 constexpr double kSampleRate = 48000.0;
-
-class PlayingHead : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (120.0);
-        info.setTimeInSamples (position);
-        info.setPpqPosition ((double) position / (kSampleRate / 2.0));
-        info.setIsPlaying (true);
-        return info;
-    }
-
-    juce::int64 position = 0;
-};
 
 const std::vector<std::vector<int>> kChords { { 48, 55, 60, 64, 67, 71 }, { 50, 57, 62, 65, 69, 72 } };
 
@@ -60,7 +45,8 @@ void BM_BlockThatRendersTheHeaviestLoop (benchmark::State& state)
     size_t events = 0;
     processor.presets.applyById (heaviestPreset (processor, events));
 
-    PlayingHead head;
+    bench::PlayingHead head;
+    head.sampleRateForPpq = kSampleRate;
     processor.setPlayHead (&head);
     processor.setPlayConfigDetails (0, 2, kSampleRate, blockSize);
     processor.prepareToPlay (kSampleRate, blockSize);

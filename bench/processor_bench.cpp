@@ -1,3 +1,4 @@
+#include "bench/BenchSupport.h"
 #include "processor/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -7,21 +8,6 @@
 
 namespace
 {
-class PlayingHead : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (120.0);
-        info.setTimeInSamples (position);
-        info.setIsPlaying (true);
-        return info;
-    }
-
-    juce::int64 position = 0;
-};
-
 // Eight held notes with the transport playing at 48 kHz. Nothing changes between
 // blocks, so no render is due and none is run.
 void runPlayingBlocks (benchmark::State& state, const std::function<void (BrindlewickAudioProcessor&)>& setUp)
@@ -33,7 +19,7 @@ void runPlayingBlocks (benchmark::State& state, const std::function<void (Brindl
     BrindlewickAudioProcessor processor;
     setUp (processor);
 
-    PlayingHead head;
+    bench::PlayingHead head;
     processor.setPlayHead (&head);
     processor.setPlayConfigDetails (0, 2, sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Parameters.h"
+#include "model/SceneData.h"
 
 // A scene's twelve settings, each with the parameter it is live in and the key it
 // is stored under in the host state and in preset documents. One visitor walks
@@ -39,6 +40,8 @@ constexpr void forEach (Scene& scene, Visit&& visit)
     visit (Field { Id::arpGate, "gate" }, scene.gate);
 }
 
-// Every per-scene parameter has its field.
+// Every per-scene parameter has its field, and a scene's defaults are its parameters'.
+static_assert (SceneSnapshot {}.freeHz == BwkParams::spec (BwkParams::Id::arpFreeHz).defaultValue);
+static_assert (SceneSnapshot {}.gate == BwkParams::spec (BwkParams::Id::arpGate).defaultValue);
 static_assert (BwkParams::countWhere ([] (const BwkParams::Spec& s) { return s.has (BwkParams::perScene); }) == kNumSettings);
 } // namespace BwkSceneFields

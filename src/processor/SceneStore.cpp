@@ -42,19 +42,14 @@ void setTyped (juce::RangedAudioParameter& parameter, const BwkParams::Spec& spe
 SceneSnapshot BrindlewickAudioProcessor::limitedToParameterRanges (SceneSnapshot s) const
 {
     // Every field within its parameter's range; a float that is not a finite
-    // number takes the scene default. An absent chord row stays absent.
-    const SceneSnapshot defaults;
-    BwkSceneFields::forEach (s, [&defaults] (auto field, auto& value) {
+    // number takes its parameter's default (the scene default). An absent chord
+    // row stays absent.
+    BwkSceneFields::forEach (s, [] (auto field, auto& value) {
         using T = std::remove_reference_t<decltype (value)>;
         const auto& spec = field.spec();
         if constexpr (isReal<T>)
         {
-            float fallback = 0.0f;
-            BwkSceneFields::forEach (defaults, [&] (auto other, const auto& v) {
-                if (other.param == field.param)
-                    fallback = (float) v;
-            });
-            value = juce::jlimit (spec.minValue(), spec.maxValue(), std::isfinite (value) ? value : fallback);
+            value = juce::jlimit (spec.minValue(), spec.maxValue(), std::isfinite (value) ? value : spec.defaultValue);
         }
         else if constexpr (! isFlag<T>)
         {
