@@ -10,10 +10,11 @@ class BrindlewickAudioProcessorEditor;
 class TabPage : public juce::Component
 {
 public:
-    TabPage (BrindlewickAudioProcessor& p, BrindlewickAudioProcessorEditor& e)
-        : processor (p)
-        , editor (e)
-    {}
+    // A page takes the editor's look and feel (and with it the editor's palette) at
+    // once: the tab bar holds only the page in front, so the others have no parent
+    // to find it through when they are themed.
+    TabPage (BrindlewickAudioProcessor& p, BrindlewickAudioProcessorEditor& e);
+    ~TabPage() override;
 
     // Refreshes colours cached in colour IDs; the editor cascades theme changes here.
     virtual void applyTheme() { repaint(); }

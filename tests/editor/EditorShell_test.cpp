@@ -191,6 +191,12 @@ TEST_F (EditorShell, TwoEditorsInDifferentThemesEachPaintTheirOwn)
     };
     EXPECT_EQ (&BwkTheme::of (light), &BwkTheme::kLight);
     EXPECT_EQ (&BwkTheme::of (dark), &BwkTheme::kDark);
+    // Every page, also those behind the front tab (which have no parent yet).
+    for (int page = 0; page < 3; ++page)
+    {
+        EXPECT_EQ (&BwkTheme::of (light.getMainView().getTabPage (page)), &BwkTheme::kLight) << page;
+        EXPECT_EQ (&BwkTheme::of (dark.getMainView().getTabPage (page)), &BwkTheme::kDark) << page;
+    }
     EXPECT_EQ (backgroundOf (light), BwkTheme::kLight.background);
     EXPECT_EQ (backgroundOf (dark), BwkTheme::kDark.background);
 
