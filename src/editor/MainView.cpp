@@ -67,17 +67,12 @@ MainView::MainView (BrindlewickAudioProcessor& p, BrindlewickAudioProcessorEdito
     presetBox.getProperties().set ("scrollToSelected", true);
     presetBox.onChange = [this] { presetSelectionChanged(); };
     addAndMakeVisible (presetBox);
+    editedMark.setText ("*", juce::dontSendNotification);
+    editedMark.setJustificationType (juce::Justification::centred);
+    editedMark.setInterceptsMouseClicks (false, false);
+    editedMark.setTooltip ("Changed since the preset was loaded or saved");
+    addChildComponent (editedMark);
     refreshPresetCombo();
-    if (presetBox.getSelectedId() == 0)
-    {
-        for (int i = 0; i < presets.systemCount && i < (int) presets.allPresets.size(); ++i)
-            if (presets.allPresets[(size_t) i].name == "Default")
-            {
-                presetBox.setSelectedId (i + 1, juce::dontSendNotification);
-                updateSaveButtonLabel();
-                break;
-            }
-    }
 
     prevButton.onClick = [this] { cyclePreset (-1); };
     nextButton.onClick = [this] { cyclePreset (1); };
@@ -185,6 +180,28 @@ void MainView::timerCallback()
                         juce::dontSendNotification);
     refreshGlobalControls();
     syncScaleEnabledToRoot();
+    if (++ticks % kPresetSyncTicks == 0)
+        syncPresetBox();
+}
+
+void MainView::syncPresetBox()
+{
+    int loaded = 0;
+    for (int i = 0; i < (int) presets.allPresets.size(); ++i)
+        if (presets.allPresets[(size_t) i].id == processor.loadedPresetId)
+            loaded = i + 1;
+    if (loaded != presetBox.getSelectedId())
+    {
+        presetBox.setSelectedId (loaded, juce::dontSendNotification);
+        updateSaveButtonLabel();
+    }
+
+    const bool edited = loaded != 0 && processor.presetEditedSinceTaken();
+    if (edited != editedMark.isVisible())
+    {
+        editedMark.setVisible (edited);
+        presetBox.setTitle (edited ? "Presets (changed since loaded)" : "Presets");
+    }
 }
 
 void MainView::refreshGlobalControls()
@@ -294,6 +311,8 @@ void MainView::resized()
     layOut (saveButton, "saveButton");
     layOut (nextButton, "nextButton");
     layOut (presetBox, "presetBox");
+    // The unsaved mark sits inside the box, left of its arrow.
+    editedMark.setBounds (presetBox.getRight() - presetBox.getHeight() - 12, presetBox.getY(), 12, presetBox.getHeight());
     layOut (prevButton, "prevButton");
     layOut (presetsLabel, "presetsLabel");
     layOut (scaleBox, "scaleBox");

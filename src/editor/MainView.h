@@ -23,6 +23,7 @@ public:
     static constexpr int kPresetLoadedDelayMs = 250;
     static constexpr const char* kWelcome = "Welcome to Brindlewick. Let's have some fun!";
     static constexpr const char* kDefaultPresetId = "0ea384eb";
+    static constexpr int kPresetSyncTicks = 4; // the preset box follows undo and edits 5 times a second
 
     MainView (BrindlewickAudioProcessor&, BrindlewickAudioProcessorEditor&, EditorClock&);
     ~MainView() override;
@@ -35,6 +36,9 @@ public:
     static juce::String formatChordNotes (const std::vector<int>& notes, int rootIndex = 0, int scaleIndex = 0);
 
     void refreshPresetCombo();
+    // Names the preset the processor says is loaded, and marks changes made since.
+    void syncPresetBox();
+    bool isPresetMarkedEdited() const noexcept { return editedMark.isVisible(); }
     void updateSaveButtonLabel();
     void cyclePreset (int delta);
     void promptSavePreset();
@@ -94,6 +98,8 @@ private:
     PresetManager& presets;
     juce::Label presetsLabel;
     juce::ComboBox presetBox;
+    juce::Label editedMark;
+    int ticks = 0;
     juce::TextButton saveButton { "Save" };
     juce::TextButton prevButton { "<" };
     juce::TextButton nextButton { ">" };

@@ -12,7 +12,6 @@ juce::String quoted (const juce::String& name) { return "\"" + name + "\""; }
 
 void MainView::refreshPresetCombo()
 {
-    const auto remembered = presetBox.getText();
     presetBox.clear (juce::dontSendNotification);
 
     const auto& all = presets.allPresets;
@@ -34,14 +33,7 @@ void MainView::refreshPresetCombo()
         }
     }
 
-    if (remembered.isNotEmpty() && remembered != "Preset")
-        for (int i = 0; i < (int) all.size(); ++i)
-            if (all[(size_t) i].name == remembered)
-            {
-                presetBox.setSelectedId (i + 1, juce::dontSendNotification);
-                break;
-            }
-
+    syncPresetBox();
     updateSaveButtonLabel();
 }
 
@@ -61,6 +53,7 @@ void MainView::presetSelectionChanged()
     const auto name = presets.allPresets[(size_t) id - 1].name;
     const bool applied = processor.undoHistory.perform (BwkUndo::StepNames::loadPreset (name),
                                                         [this, id] { return presets.applyByIndex (id - 1); });
+    syncPresetBox();
     if (! applied || ! announceLoads)
         return;
     clock.callAfterDelay (kPresetLoadedDelayMs, [safe = juce::Component::SafePointer<MainView> (this), name] {
@@ -142,14 +135,7 @@ void MainView::finishSave (InlineDialog* dialog, int result, const juce::String&
         return;
     }
 
-    refreshPresetCombo();
-    for (int i = 0; i < (int) presets.allPresets.size(); ++i)
-        if (presets.allPresets[(size_t) i].id == id)
-        {
-            presetBox.setSelectedId (i + 1, juce::dontSendNotification);
-            break;
-        }
-    updateSaveButtonLabel();
+    refreshPresetCombo(); // the saved preset is the one loaded now
     showFeedback ((result == 1 ? "Preset saved: " : "Preset updated: ") + quoted (name), {});
     editor.closeInlineDialog (dialog);
 }

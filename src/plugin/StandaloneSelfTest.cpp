@@ -13,6 +13,7 @@
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 #include "presets/AtomicFile.h"
+#include "processor/StateFile.h"
 
 #include <iostream>
 
@@ -101,7 +102,16 @@ void StandaloneSelfTest::timerCallback()
         const bool stopped = ! processor->isStandalonePlaying();
         const bool notesWentOut = clock.noteOnsSent() > notesAtPlay || clock.audioDeviceIsRunning();
         std::cout << "stopped: " << (stopped ? "yes" : "no") << std::endl;
+
+        // Work to keep: the root set to G in the header and scene 2 selected, then
+        // the state as it is at quit.
+        view.getRootBox().setText ("G", juce::sendNotificationSync);
+        processor->selectScene (1);
+        const auto kept = BwkStateFile::save (*processor, folder.getChildFile ("state-at-quit.brindlewick"));
+        std::cout << "root: " << view.getRootBox().getText() << ", state at quit: "
+                  << (kept.wasOk() ? "written" : kept.getErrorMessage()) << std::endl;
+
         stopTimer();
-        finish (stopped && notesWentOut && window.isVisible() ? 0 : 1);
+        finish (stopped && notesWentOut && kept.wasOk() && window.isVisible() ? 0 : 1);
     }
 }

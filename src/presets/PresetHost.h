@@ -12,4 +12,7 @@ public:
 
     virtual juce::var capturePresetState() const = 0;
     virtual void applyPresetState (const juce::var& document) = 0;
+
+    // The preset with this id was just loaded or saved: what is playing now is it.
+    virtual void presetTaken (const juce::String& /*id*/) {}
 };

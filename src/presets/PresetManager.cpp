@@ -286,6 +286,7 @@ bool PresetManager::applyByIndex (int index)
         return false;
 
     host.applyPresetState (allPresets[(size_t) index].payload);
+    host.presetTaken (allPresets[(size_t) index].id);
     return true;
 }
 
@@ -299,6 +300,7 @@ bool PresetManager::applyById (const juce::String& id)
         if (preset.id == id)
         {
             host.applyPresetState (preset.payload);
+            host.presetTaken (preset.id);
             return true;
         }
     }
@@ -390,7 +392,10 @@ juce::String PresetManager::saveAsUser (const juce::String& name)
         list.push_back (preset);
         return true;
     });
-    return saved ? preset.id : juce::String();
+    if (! saved)
+        return {};
+    host.presetTaken (preset.id);
+    return preset.id;
 }
 
 bool PresetManager::overwriteUser (const juce::String& idToFind, const juce::String& name)
@@ -403,7 +408,7 @@ bool PresetManager::overwriteUser (const juce::String& idToFind, const juce::Str
         return false;
 
     const auto document = host.capturePresetState();
-    return changeUserFile ([&] (std::vector<Preset>& list) {
+    const bool saved = changeUserFile ([&] (std::vector<Preset>& list) {
         for (auto& preset : list)
         {
             if (preset.id == id)
@@ -415,6 +420,9 @@ bool PresetManager::overwriteUser (const juce::String& idToFind, const juce::Str
         }
         return false;
     });
+    if (saved)
+        host.presetTaken (id);
+    return saved;
 }
 
 bool PresetManager::deleteUser (const juce::String& idToRemove)

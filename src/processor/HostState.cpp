@@ -174,10 +174,6 @@ juce::ValueTree knownParameters (const juce::XmlElement& xml, juce::AudioProcess
 
 void BrindlewickAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    // The stand-alone application starts from the Default preset every time.
-    if (isStandaloneWrapper())
-        return;
-
     scenes[(size_t) currentSceneIndex] = captureLiveAsSnapshot();
 
     auto xml = parameters.copyState().createXml();
@@ -191,6 +187,12 @@ void BrindlewickAudioProcessor::getStateInformation (juce::MemoryBlock& destData
 
     writeGridAttributes (*xml, liveGrid.loadCells(), liveGrid.loadCcLane());
     xml->setAttribute ("currentSceneIndex", (int) currentSceneIndex);
+    if (loadedPresetId.isNotEmpty())
+    {
+        xml->setAttribute ("presetId", loadedPresetId);
+        if (presetEditedSinceTaken())
+            xml->setAttribute ("presetEdited", 1);
+    }
 
     auto* scenesXml = xml->createNewChildElement ("Scenes");
     for (int i = 0; i < kNumScenes; ++i)
@@ -215,9 +217,6 @@ void BrindlewickAudioProcessor::getStateInformation (juce::MemoryBlock& destData
 
 void BrindlewickAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (isStandaloneWrapper())
-        return;
-
     // Data that is not our state (another plug-in's, no XML at all, or more or
     // deeper than any state of ours) changes nothing.
     if (sizeInBytes <= 0)
@@ -271,6 +270,16 @@ void BrindlewickAudioProcessor::setStateInformation (const void* data, int sizeI
 
     // The selected scene is what the parameters and the live grid say.
     scenes[(size_t) currentSceneIndex] = captureLiveAsSnapshot();
+
+    // The preset the state was saved with (older states name none), and whether
+    // it had been changed since. Preset ids are short; anything longer is not one.
+    const auto presetId = xml->getStringAttribute ("presetId");
+    if (presetId.isEmpty() || presetId.length() > 64)
+        loadedPresetId = {};
+    else
+        presetTaken (presetId);
+    if (xml->getBoolAttribute ("presetEdited"))
+        presetBaseline = nullptr;
 
     sceneOverride = -1;
     ++sceneRevision;

@@ -41,7 +41,16 @@ MusicalState capture (const BrindlewickAudioProcessor& processor)
     state.selectedScene = processor.currentSceneIndex;
     state.scenes[(size_t) state.selectedScene] = processor.captureLiveAsSnapshot();
     state.markers = processor.markers;
+    state.presetId = processor.loadedPresetId;
+    state.presetBaseline = processor.presetBaseline;
     return state;
+}
+
+bool sameMusic (const MusicalState& a, const MusicalState& b)
+{
+    const auto presetSettings = (size_t) BwkParams::kNumPresetParameters;
+    return std::equal (a.parameters.begin(), a.parameters.begin() + presetSettings, b.parameters.begin())
+           && a.scenes == b.scenes && a.markers == b.markers;
 }
 
 void restore (BrindlewickAudioProcessor& processor, const MusicalState& state)
@@ -52,6 +61,8 @@ void restore (BrindlewickAudioProcessor& processor, const MusicalState& state)
     processor.scenes = state.scenes;
     processor.currentSceneIndex = juce::jlimit (0, ParameterIDs::kNumScenes - 1, state.selectedScene);
     processor.markers = state.markers;
+    processor.loadedPresetId = state.presetId;
+    processor.presetBaseline = state.presetBaseline;
 
     // Normalised values go back as they were read, so the saved state comes back
     // to the byte.

@@ -6,6 +6,7 @@
 #include "model/SceneFields.h"
 
 #include <array>
+#include <memory>
 
 class BrindlewickAudioProcessor;
 
@@ -27,8 +28,17 @@ struct MusicalState
     int32_t selectedScene = 0;
     BwkMarkers::MarkerCollection markers;
 
+    // The preset the header names, and the music as it was when that preset was
+    // loaded or saved (none: changed since, as far as anyone knows).
+    juce::String presetId;
+    std::shared_ptr<const MusicalState> presetBaseline;
+
     bool operator== (const MusicalState&) const = default;
 };
+
+// Whether two states hold the same music as a preset stores it: the preset's
+// settings, the sixteen scenes and the markers (not which scene is shown).
+bool sameMusic (const MusicalState& a, const MusicalState& b);
 
 // Message thread only.
 MusicalState capture (const BrindlewickAudioProcessor& processor);

@@ -110,6 +110,14 @@ public:
     // Preset documents (message thread): everything musical as one JSON value.
     juce::var capturePresetState() const override;
     void applyPresetState (const juce::var& document) override;
+    void presetTaken (const juce::String& id) override;
+
+    // The preset the header names (its id; empty when none) and whether the music
+    // changed since it was loaded or saved. Undo brings both back with the music;
+    // a saved state keeps them. Message thread.
+    juce::String loadedPresetId;
+    std::shared_ptr<const BwkUndo::MusicalState> presetBaseline;
+    bool presetEditedSinceTaken() const;
 
     // The random generator every generator of the message thread draws from: the
     // system generator, unless a tool asked for a reproducible run. (JUCE refuses
@@ -145,6 +153,16 @@ public:
     static inline EditorFactory editorFactory = nullptr;
 
     bool isStandaloneWrapper() const noexcept { return wrapperType == wrapperType_Standalone; }
+
+    // Where the stand-alone application's music goes, as the application last
+    // found it (message thread): the running audio device (empty: none, so the
+    // audition synth is not heard) and the MIDI output.
+    struct StandaloneOutput
+    {
+        juce::String audioDevice, midiOutput;
+        bool known = false;
+    };
+    StandaloneOutput standaloneOutput;
     bool hasSettingsFile() const noexcept { return settings != nullptr; }
 
     // Raw parameter reads. By row (`Id::arpMode`) it is one atomic load, as the

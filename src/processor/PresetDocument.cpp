@@ -117,3 +117,18 @@ void BrindlewickAudioProcessor::applyPresetState (const juce::var& document)
     ++markersRevision;
     renderDirty = true;
 }
+
+void BrindlewickAudioProcessor::presetTaken (const juce::String& id)
+{
+    loadedPresetId = id;
+    auto now = BwkUndo::capture (*this);
+    now.presetBaseline = nullptr;
+    presetBaseline = std::make_shared<const BwkUndo::MusicalState> (std::move (now));
+}
+
+bool BrindlewickAudioProcessor::presetEditedSinceTaken() const
+{
+    if (loadedPresetId.isEmpty())
+        return false;
+    return presetBaseline == nullptr || ! BwkUndo::sameMusic (*presetBaseline, BwkUndo::capture (*this));
+}

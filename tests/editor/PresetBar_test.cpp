@@ -9,6 +9,8 @@ using test::EditorFixture;
 class PresetBar : public EditorFixture
 {
 protected:
+    using P = BrindlewickAudioProcessor;
+
     void SetUp() override
     {
         EditorFixture::SetUp();
@@ -64,6 +66,48 @@ TEST_F (PresetBar, ListsSystemThenUserWithDefaultSelected)
     EXPECT_EQ (box().getItemId (box().getNumItems() - 1), count());
     EXPECT_EQ (box().getText(), "Mine");
     EXPECT_EQ (view().getSaveButton().getButtonText(), "Edit");
+}
+
+// The box names what is loaded: an undone load brings back the name before it, an
+// edit marks the name until a save, and undoing the edit takes the mark away.
+TEST_F (PresetBar, TheBoxFollowsUndoAndMarksChanges)
+{
+    const auto undo = juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0);
+    const int other = idOf ("Default") == 1 ? 2 : 1;
+    processor->undoHistory.clear();
+    test::pick (box(), other);
+    EXPECT_EQ (box().getSelectedId(), other);
+    EXPECT_FALSE (view().isPresetMarkedEdited());
+
+    ASSERT_TRUE (editor->keyPressed (undo));
+    view().syncPresetBox();
+    EXPECT_EQ (box().getText(), "Default") << "the undone preset's name stays in the box";
+
+    processor->undoHistory.startGesture();
+    processor->undoHistory.perform ("Octaves", [this] {
+        processor->parameter (P::Id::arpOctaves).setValueNotifyingHost (0.75f);
+    });
+    view().syncPresetBox();
+    EXPECT_EQ (box().getText(), "Default");
+    EXPECT_TRUE (view().isPresetMarkedEdited());
+    EXPECT_TRUE (view().getPresetBox().getTitle().contains ("changed"));
+
+    ASSERT_TRUE (editor->keyPressed (undo));
+    view().syncPresetBox();
+    EXPECT_FALSE (view().isPresetMarkedEdited()) << "undoing the edit is back to the preset as loaded";
+
+    processor->parameter (P::Id::arpOctaves).setValueNotifyingHost (0.75f);
+    view().syncPresetBox();
+    ASSERT_TRUE (view().isPresetMarkedEdited());
+    saveAs ("Mine");
+    view().syncPresetBox();
+    EXPECT_EQ (box().getText(), "Mine");
+    EXPECT_FALSE (view().isPresetMarkedEdited()) << "saved: nothing unsaved";
+
+    // Another scene shown is not a change of the music.
+    processor->selectScene (3);
+    view().syncPresetBox();
+    EXPECT_FALSE (view().isPresetMarkedEdited());
 }
 
 TEST_F (PresetBar, CyclingWrapsBothWays)

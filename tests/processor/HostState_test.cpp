@@ -597,7 +597,7 @@ TEST_F (HostStateTest, DataThatIsNotOurStateChangesNothing)
     }
 }
 
-TEST_F (HostStateTest, TheStandaloneApplicationKeepsNoHostState)
+TEST_F (HostStateTest, TheStandaloneApplicationKeepsItsStateLikeAHost)
 {
     auto plugin = make();
     juce::Random r (5);
@@ -612,12 +612,44 @@ TEST_F (HostStateTest, TheStandaloneApplicationKeepsNoHostState)
     BrindlewickAudioProcessor standalone (options);
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
 
-    juce::MemoryBlock written;
-    standalone.getStateInformation (written);
-    EXPECT_EQ (written.getSize(), 0u);
+    juce::MemoryBlock fresh;
+    standalone.getStateInformation (fresh);
+    EXPECT_GT (fresh.getSize(), 0u);
 
-    const auto before = standalone.capturePresetState();
     standalone.setStateInformation (block.getData(), (int) block.getSize());
-    EXPECT_EQ (juce::JSON::toString (standalone.capturePresetState()), juce::JSON::toString (before));
+    EXPECT_EQ (juce::JSON::toString (standalone.capturePresetState()), juce::JSON::toString (plugin->capturePresetState()));
+    EXPECT_EQ (save (standalone), block);
+}
+
+// The preset the header names travels with the state: loaded and unchanged,
+// loaded and changed since, or none (states from before it was kept).
+TEST_F (HostStateTest, TheLoadedPresetAndItsChangesComeBackWithTheState)
+{
+    auto a = make();
+    ASSERT_TRUE (a->presets.applyByIndex (3));
+    const auto id = a->presets.allPresets[3].id;
+    EXPECT_EQ (a->loadedPresetId, id);
+    EXPECT_FALSE (a->presetEditedSinceTaken());
+
+    auto b = make();
+    restore (*b, save (*a));
+    EXPECT_EQ (b->loadedPresetId, id);
+    EXPECT_FALSE (b->presetEditedSinceTaken());
+
+    a->parameter (BrindlewickAudioProcessor::Id::arpOctaves).setValueNotifyingHost (0.9f);
+    ASSERT_TRUE (a->presetEditedSinceTaken());
+    auto c = make();
+    restore (*c, save (*a));
+    EXPECT_EQ (c->loadedPresetId, id);
+    EXPECT_TRUE (c->presetEditedSinceTaken());
+
+    auto older = savedXml();
+    older->removeAttribute ("presetId");
+    auto d = restoredFrom (*older);
+    EXPECT_TRUE (d->loadedPresetId.isEmpty());
+    EXPECT_FALSE (d->presetEditedSinceTaken());
+
+    older->setAttribute ("presetId", juce::String::repeatedString ("x", 65));
+    EXPECT_TRUE (restoredFrom (*older)->loadedPresetId.isEmpty());
 }
 } // namespace
