@@ -109,7 +109,8 @@ ArpRollView::ArpRollView (BrindlewickAudioProcessor& p, BrindlewickAudioProcesso
         processor.parameters, P::ARP_ARRANGER_ENABLED_ID, arrangerToggle);
     arrangerToggle.onClick = [this] {
         const bool on = arrangerToggle.getToggleState();
-        report (juce::String ("Arranger: ") + (on ? "On" : "Off"), on ? "arparrangerenabled.on" : "arparrangerenabled.off");
+        editor.showUserChange (P::ARP_ARRANGER_ENABLED_ID, juce::String ("Arranger: ") + (on ? "On" : "Off"),
+                               on ? "arparrangerenabled.on" : "arparrangerenabled.off");
     };
     addAndMakeVisible (arrangerToggle);
 
@@ -265,7 +266,7 @@ void ArpRollView::lengthParameterChanged (float indexValue)
     resized();
     if (onLoopLengthChanged)
         onLoopLengthChanged();
-    report ("Length: " + juce::String (bars) + (bars == 1 ? " bar" : " bars"), "arplength");
+    editor.showUserChange (P::ARP_LENGTH_ID, "Length: " + juce::String (bars) + (bars == 1 ? " bar" : " bars"), "arplength");
 }
 
 //==============================================================================

@@ -54,6 +54,12 @@ void ArpTab::showFeedback (const juce::String& message, const juce::String& help
         editor.showFeedback (message, helpKey);
 }
 
+void ArpTab::showUserChange (const char* parameterId, const juce::String& message, const juce::String& helpKey)
+{
+    if (ready)
+        editor.showUserChange (parameterId, message, helpKey);
+}
+
 BwkCommands::Feedback ArpTab::feedback()
 {
     return [this] (const juce::String& message, const juce::String& helpKey) { showFeedback (message, helpKey); };
@@ -92,7 +98,7 @@ void ArpTab::wireChoiceValueHelp (juce::ComboBox& box, const juce::String& label
     const juce::String id (parameterId);
     box.onChange = [this, &box, label, id] {
         const auto text = box.getText();
-        showFeedback (label + ": " + text, id + "." + BwkHelp::slug (text));
+        showUserChange (id.toRawUTF8(), label + ": " + text, id + "." + BwkHelp::slug (text));
     };
 }
 
@@ -183,7 +189,7 @@ void ArpTab::buildMenuBar()
     spiceKnob.onValueChange = [this] {
         refreshSpiceDangerColor();
         const auto v = spiceKnob.getValue();
-        showFeedback ("Spice: " + percent (v), juce::roundToInt (v * 100.0) > 80 ? "arpspice.danger" : "arpspice");
+        showUserChange (P::ARP_SPICE_ID, "Spice: " + percent (v), juce::roundToInt (v * 100.0) > 80 ? "arpspice.danger" : "arpspice");
     };
 
     setUpLabel (swingLabel, "Swing", juce::Justification::centredRight);
@@ -191,7 +197,7 @@ void ArpTab::buildMenuBar()
     swingSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     if (processor.parameters.getParameter (P::ARP_SWING_ID) != nullptr)
         swingAttachment = std::make_unique<SliderAttachment> (processor.parameters, P::ARP_SWING_ID, swingSlider);
-    swingSlider.onValueChange = [this] { showFeedback ("Swing: " + percent (swingSlider.getValue()), "arpswing"); };
+    swingSlider.onValueChange = [this] { showUserChange (P::ARP_SWING_ID, "Swing: " + percent (swingSlider.getValue()), "arpswing"); };
     addAndMakeVisible (swingSlider);
 
     setUpLabel (lengthLabel, "Length", juce::Justification::centredRight);
@@ -202,7 +208,7 @@ void ArpTab::buildMenuBar()
         lengthStepper.setValue (length, juce::dontSendNotification);
         refreshGateButtons();
         refreshCcLane();
-        showFeedback ("Length: " + juce::String (length), "arpgridlength");
+        showUserChange (P::ARP_GRID_LENGTH_ID, "Length: " + juce::String (length), "arpgridlength");
     });
     lengthStepper.onValueChange = [this] (double length) {
         if (lengthAttachment != nullptr)
@@ -226,7 +232,7 @@ void ArpTab::buildInputRow()
     if (processor.parameters.getParameter (P::ARP_INPUT_ENABLED_ID) != nullptr)
         inputAttachment = std::make_unique<ButtonAttachment> (processor.parameters, P::ARP_INPUT_ENABLED_ID, inputToggle);
     inputToggle.onClick = [this] {
-        showFeedback (inputToggle.getToggleState() ? "Input: On" : "Input: Off", "arpinputenabled");
+        showUserChange (P::ARP_INPUT_ENABLED_ID, inputToggle.getToggleState() ? "Input: On" : "Input: Off", "arpinputenabled");
     };
     addAndMakeVisible (inputToggle);
 
@@ -238,7 +244,7 @@ void ArpTab::buildInputRow()
     wireChoiceValueHelp (voicingBox, "Voicing", P::ARP_TAB_VOICING_ID);
 
     setUpKnob (octaveKnob, P::ARP_TAB_OCTAVE_ID, octaveAttachment);
-    octaveKnob.onValueChange = [this] { showFeedback ("Octave: " + signedOctave (octaveKnob.getValue()), "arpoctave"); };
+    octaveKnob.onValueChange = [this] { showUserChange (P::ARP_TAB_OCTAVE_ID, "Octave: " + signedOctave (octaveKnob.getValue()), "arpoctave"); };
 }
 
 void ArpTab::buildArpRow()
@@ -252,7 +258,7 @@ void ArpTab::buildArpRow()
 
     if (processor.parameters.getParameter (P::ARP_TAB_ENABLED_ID) != nullptr)
         arpAttachment = std::make_unique<ButtonAttachment> (processor.parameters, P::ARP_TAB_ENABLED_ID, arpToggle);
-    arpToggle.onClick = [this] { showFeedback (arpToggle.getToggleState() ? "Arp: On" : "Arp: Off", "arpenabled"); };
+    arpToggle.onClick = [this] { showUserChange (P::ARP_TAB_ENABLED_ID, arpToggle.getToggleState() ? "Arp: On" : "Arp: Off", "arpenabled"); };
     addAndMakeVisible (arpToggle);
 
     attachChoice (modeBox, P::ARP_MODE_ID, modeAttachment);
@@ -269,16 +275,16 @@ void ArpTab::buildArpRow()
     };
     rateBox.onChange = [this] {
         if (rateBox.getSelectedId() != kFreeRateItemId && rateBox.getSelectedId() != 0)
-            showFeedback ("Rate: " + rateBox.getText(), "arprate");
+            showUserChange (P::ARP_RATE_ID, "Rate: " + rateBox.getText(), "arprate");
     };
     freeHzAttachment = attachParameter (P::ARP_FREE_HZ_ID, [this] (float hz) { refreshFreeRateLabel (hz); });
 
     setUpKnob (octavesKnob, P::ARP_OCTAVES_ID, octavesAttachment);
     octavesKnob.onValueChange = [this] {
-        showFeedback ("Octaves: " + juce::String (juce::roundToInt (octavesKnob.getValue())), "arpoctaves");
+        showUserChange (P::ARP_OCTAVES_ID, "Octaves: " + juce::String (juce::roundToInt (octavesKnob.getValue())), "arpoctaves");
     };
     setUpKnob (gateKnob, P::ARP_GATE_ID, gateAttachment);
-    gateKnob.onValueChange = [this] { showFeedback ("Gate: " + percent (gateKnob.getValue()), "arpgate"); };
+    gateKnob.onValueChange = [this] { showUserChange (P::ARP_GATE_ID, "Gate: " + percent (gateKnob.getValue()), "arpgate"); };
 }
 
 void ArpTab::buildSceneStrip()

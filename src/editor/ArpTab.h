@@ -118,6 +118,8 @@ private:
     void ccLaneChanged (float value);
     void afterPatternCommand();
     void showFeedback (const juce::String& message, const juce::String& helpKey);
+    // A parameter's change, reported only when the user made it.
+    void showUserChange (const char* parameterId, const juce::String& message, const juce::String& helpKey);
     BwkCommands::Feedback feedback();
     int gridLength() const;
     int laneNumber() const;

@@ -163,7 +163,7 @@ void ArpTab::ccLaneChanged (float value)
     const auto* choice = laneChoiceFor (n);
     const juce::String name = choice != nullptr ? juce::String (choice->name) : "CC" + juce::String (n);
     const juce::String key = choice != nullptr ? juce::String (choice->key) : juce::String ("custom");
-    showFeedback ("Modulation Lane: " + name, "arpcclanenumber." + key);
+    showUserChange (P::ARP_CC_LANE_NUMBER_ID, "Modulation Lane: " + name, "arpcclanenumber." + key);
 }
 
 void ArpTab::ccCellCommitted (CcCellButton& cell)

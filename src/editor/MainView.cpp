@@ -48,13 +48,13 @@ MainView::MainView (BrindlewickAudioProcessor& p, BrindlewickAudioProcessorEdito
             return;
         syncScaleEnabledToRoot();
         const auto text = rootBox.getText();
-        showFeedback ("Root: " + text, text == "Off" ? "root." + BwkHelp::slug (text) : juce::String ("root"));
+        editor.showUserChange (BrindlewickAudioProcessor::GLOBAL_ROOT_ID, "Root: " + text, text == "Off" ? "root." + BwkHelp::slug (text) : juce::String ("root"));
     };
     scaleBox.onChange = [this] {
         if (! ready)
             return;
         const auto text = scaleBox.getText();
-        showFeedback ("Scale: " + text, "scale." + BwkHelp::slug (text));
+        editor.showUserChange (BrindlewickAudioProcessor::GLOBAL_SCALE_ID, "Scale: " + text, "scale." + BwkHelp::slug (text));
         describe (scaleBox, "Scale", BwkHelp::helpFor ("scale." + BwkHelp::slug (text)));
     };
     syncScaleEnabledToRoot();

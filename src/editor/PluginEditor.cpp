@@ -4,6 +4,7 @@
 #include "editor/EditorClock.h"
 #include "editor/InlineDialog.h"
 #include "editor/MainView.h"
+#include "editor/UserChanges.h"
 #include "processor/ParameterSteps.h"
 #include "processor/PluginProcessor.h"
 
@@ -18,6 +19,7 @@ BrindlewickAudioProcessorEditor::BrindlewickAudioProcessorEditor (BrindlewickAud
     : juce::AudioProcessorEditor (p)
     , processor (p)
 {
+    userChanges = std::make_unique<UserChanges> (processor);
     const bool expanded = processor.boolValue (BrindlewickAudioProcessor::Id::arpComplex);
     nativeHeight = expanded ? kExpandedHeight : kCompactHeight;
 
@@ -56,6 +58,19 @@ BrindlewickAudioProcessorEditor::~BrindlewickAudioProcessorEditor()
     setLookAndFeel (nullptr);
     mainView.reset();
     lookAndFeel.reset();
+    userChanges.reset();
+}
+
+bool BrindlewickAudioProcessorEditor::changedByUser (const juce::String& parameterId) const
+{
+    return userChanges == nullptr || userChanges->byUser (parameterId);
+}
+
+void BrindlewickAudioProcessorEditor::showUserChange (const juce::String& parameterId, const juce::String& message,
+                                                      const juce::String& helpKey)
+{
+    if (changedByUser (parameterId))
+        showFeedback (message, helpKey);
 }
 
 void BrindlewickAudioProcessorEditor::paint (juce::Graphics& g) { g.fillAll (BwkTheme::of (*this).background); }

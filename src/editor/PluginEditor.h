@@ -14,6 +14,7 @@ class ParameterSteps;
 }
 class InlineDialog;
 class MainView;
+class UserChanges;
 
 // The plug-in window: scales one fixed 828-wide layout (750 high, 830 in the
 // expanded grid mode) uniformly into whatever size the host gives it, centred
@@ -50,6 +51,10 @@ public:
 
     void showFeedback (const juce::String& message);
     void showFeedback (const juce::String& message, const juce::String& helpKey);
+    // The same for the change of a parameter, said only when the user made it:
+    // the host's automation is not reported.
+    void showUserChange (const juce::String& parameterId, const juce::String& message, const juce::String& helpKey);
+    bool changedByUser (const juce::String& parameterId) const;
 
     // Ctrl+Z (Cmd+Z) undoes, Ctrl+Shift+Z (Cmd+Shift+Z) and Ctrl+Y redo; the
     // feedback bar says what: "Undo: Randomize", "Nothing to undo".
@@ -83,6 +88,7 @@ private:
 
     BrindlewickAudioProcessor& processor;
     GestureStarts gestureStarts { processor };
+    std::unique_ptr<UserChanges> userChanges;
     std::unique_ptr<BwkUndo::ParameterSteps> parameterSteps;
     int32_t nativeHeight = kCompactHeight;
     std::unique_ptr<BwkLookAndFeel> lookAndFeel;

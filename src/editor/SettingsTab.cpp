@@ -150,8 +150,8 @@ void SettingsTab::setUpToggle (juce::ToggleButton& toggle, const char* parameter
     describe (toggle, name, helpKey);
     addAndMakeVisible (toggle);
     attachment = std::make_unique<ButtonAttachment> (processor.parameters, parameterId, toggle);
-    toggle.onClick = [this, &toggle, name, helpKey] {
-        if (ready)
+    toggle.onClick = [this, &toggle, name, helpKey, parameterId] {
+        if (ready && editor.changedByUser (parameterId))
             report (name + ": " + onOff (toggle.getToggleState()), helpKey);
     };
 }
@@ -164,8 +164,8 @@ void SettingsTab::setUpChoice (juce::ComboBox& box, const char* parameterId, con
     describe (box, name, helpKey);
     addAndMakeVisible (box);
     attachment = std::make_unique<ComboBoxAttachment> (processor.parameters, parameterId, box);
-    box.onChange = [this, &box, name, helpKey] {
-        if (ready)
+    box.onChange = [this, &box, name, helpKey, parameterId] {
+        if (ready && editor.changedByUser (parameterId))
             report (name + ": " + box.getText(), helpKey);
     };
 }
@@ -181,8 +181,8 @@ void SettingsTab::setUpKnob (juce::Slider& knob, const char* parameterId, const 
     addAndMakeVisible (knob);
     attachment = std::make_unique<SliderAttachment> (processor.parameters, parameterId, knob);
     knob.setNumDecimalPlacesToDisplay (decimals);
-    knob.onValueChange = [this, &knob, name, helpKey] {
-        if (ready)
+    knob.onValueChange = [this, &knob, name, helpKey, parameterId] {
+        if (ready && editor.changedByUser (parameterId))
             report (name + ": " + knob.getTextFromValue (knob.getValue()), helpKey);
     };
 }

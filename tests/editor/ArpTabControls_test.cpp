@@ -102,22 +102,23 @@ TEST_F (ArpTabControls, KnobsTogglesAndSliderReportTheirValues)
     struct Case
     {
         juce::Slider* slider;
+        const char* parameterId;
         double value;
         const char* message;
         const char* key;
     } cases[] {
-        { &t.octaveKnob, 1.0, "Octave: +1", "arpoctave" },
-        { &t.octaveKnob, -2.0, "Octave: -2", "arpoctave" },
-        { &t.octaveKnob, 0.0, "Octave: 0", "arpoctave" },
-        { &t.octavesKnob, 3.0, "Octaves: 3", "arpoctaves" },
-        { &t.gateKnob, 0.75, "Gate: 75%", "arpgate" },
-        { &t.swingSlider, 0.25, "Swing: 25%", "arpswing" },
-        { &t.spiceKnob, 0.81, "Spice: 81%", "arpspice.danger" },
-        { &t.spiceKnob, 0.8, "Spice: 80%", "arpspice" },
+        { &t.octaveKnob, P::ARP_TAB_OCTAVE_ID, 1.0, "Octave: +1", "arpoctave" },
+        { &t.octaveKnob, P::ARP_TAB_OCTAVE_ID, -2.0, "Octave: -2", "arpoctave" },
+        { &t.octaveKnob, P::ARP_TAB_OCTAVE_ID, 0.0, "Octave: 0", "arpoctave" },
+        { &t.octavesKnob, P::ARP_OCTAVES_ID, 3.0, "Octaves: 3", "arpoctaves" },
+        { &t.gateKnob, P::ARP_GATE_ID, 0.75, "Gate: 75%", "arpgate" },
+        { &t.swingSlider, P::ARP_SWING_ID, 0.25, "Swing: 25%", "arpswing" },
+        { &t.spiceKnob, P::ARP_SPICE_ID, 0.81, "Spice: 81%", "arpspice.danger" },
+        { &t.spiceKnob, P::ARP_SPICE_ID, 0.8, "Spice: 80%", "arpspice" },
     };
     for (const auto& c : cases)
     {
-        c.slider->setValue (c.value, juce::sendNotificationSync);
+        test::turn (*c.slider, *processor->parameters.getParameter (c.parameterId), c.value);
         EXPECT_EQ (bar(), line (c.message, c.key));
     }
     EXPECT_NEAR (processor->rawValue (P::ARP_GATE_ID), 0.75f, 1e-4f);

@@ -196,7 +196,7 @@ TEST_F (ArrangerRoll, DraggingAMarkerHopsPanelsAtTheEdgeAfterHalfASecond)
 
 TEST_F (ArrangerRoll, ShortLoopsLimitPanelsAndClicks)
 {
-    setParameter (P::ARP_LENGTH_ID, 5.0f);
+    roll().getLengthStepper().setValue (6.0, juce::sendNotificationSync);
     EXPECT_TRUE (roll().getPanelBox().isItemEnabled (2));
     EXPECT_FALSE (roll().getPanelBox().isItemEnabled (3));
     EXPECT_FALSE (roll().getPanelBox().isItemEnabled (4));
@@ -210,11 +210,17 @@ TEST_F (ArrangerRoll, ShortLoopsLimitPanelsAndClicks)
     press (stepPoint (20));
     EXPECT_EQ (processor->markers[1].stepPos, 84);
 
-    setParameter (P::ARP_LENGTH_ID, 3.0f);
+    roll().getLengthStepper().setValue (4.0, juce::sendNotificationSync);
     EXPECT_EQ (roll().getActivePanel(), 0) << "the panel beyond the new end gives way";
     EXPECT_EQ (bar(), "Length: 4 bars");
-    EXPECT_EQ (roll().getLengthStepper().getValue(), 4.0);
-    setParameter (P::ARP_LENGTH_ID, 0.0f);
+    roll().getLengthStepper().setValue (1.0, juce::sendNotificationSync);
+    EXPECT_EQ (bar(), "Length: 1 bar");
+
+    // The host's automation moves the view along but says nothing.
+    test::pumpMessages();
+    roll().getPanelBox().setSelectedId (1, juce::sendNotificationSync);
+    setParameter (P::ARP_LENGTH_ID, 7.0f);
+    EXPECT_EQ (roll().getLengthStepper().getValue(), 8.0);
     EXPECT_EQ (bar(), "Length: 1 bar");
 
     roll().getLengthStepper().setValue (9.0, juce::sendNotificationSync);

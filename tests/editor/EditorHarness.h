@@ -69,6 +69,15 @@ inline void click (juce::Button& button)
     static_cast<juce::Component&> (button).handleCommandMessage (0x2f3f4f99);
 }
 
+// Turns a knob or slider to a value as a drag does: inside a gesture on its
+// parameter (the drag's start and end begin and end one).
+inline void turn (juce::Slider& slider, juce::RangedAudioParameter& parameter, double value)
+{
+    parameter.beginChangeGesture();
+    slider.setValue (value, juce::sendNotificationSync);
+    parameter.endChangeGesture();
+}
+
 // Picks a combo-box item as the user does from its popup.
 inline void pick (juce::ComboBox& box, int itemId) { box.setSelectedId (itemId, juce::sendNotificationSync); }
 

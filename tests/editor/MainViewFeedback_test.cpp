@@ -1,9 +1,12 @@
 // The feedback bar, the help lookup, Root and Scale, marker overrides and the chord display.
+#include "editor/ArpTab.h"
 #include "editor/EditorHarness.h"
 #include "editor/HelpTable.h"
 #include "model/Parameters.h"
 
 #include <BinaryData.h>
+
+#include <thread>
 
 namespace
 {
@@ -341,5 +344,42 @@ TEST_F (BareFeedback, AnUnreadableHelpResourceShowsBareMessages)
     clock.advance (1000);
     test::pick (view().getRootBox(), 1);
     EXPECT_EQ (view().getFeedbackLabel().getText(), "Root: Off");
+}
+} // namespace
+
+namespace
+{
+// The line reports what the user does. The host's automation of any setting,
+// from the message thread or from another thread, says nothing; the same control
+// dragged with the mouse says its value.
+TEST_F (MainViewFeedback, HostAutomationIsNotReportedButTheUsersDragIs)
+{
+    for (int tab = 0; tab < 3; ++tab)
+    {
+        view().getTabs().setCurrentTabIndex (tab);
+        for (const auto& spec : BwkParams::kTable)
+        {
+            if (spec.has (BwkParams::trigger))
+                continue; // the host's Randomize and Mutate are commands, named as such
+            SCOPED_TRACE (spec.id);
+            auto* parameter = processor->parameters.getParameter (spec.id);
+            ASSERT_NE (parameter, nullptr);
+            view().showFeedbackNow ("Before");
+            const float moved = parameter->getValue() < 0.5f ? 0.75f : 0.25f;
+            parameter->setValueNotifyingHost (moved);
+            std::thread host ([parameter, moved] { parameter->setValueNotifyingHost (1.0f - moved); });
+            host.join();
+            test::pumpMessages();
+            EXPECT_EQ (bar(), "Before");
+        }
+    }
+
+    view().getTabs().setCurrentTabIndex (0);
+    auto& gate = dynamic_cast<ArpTab&> (view().getTabPage (0)).gateKnob;
+    const auto centre = gate.getLocalBounds().getCentre().toFloat();
+    gate.mouseDown (test::mouseAt (gate, centre, centre));
+    gate.mouseDrag (test::mouseAt (gate, centre.translated (0.0f, -40.0f), centre));
+    gate.mouseUp (test::mouseAt (gate, centre.translated (0.0f, -40.0f), centre));
+    EXPECT_TRUE (bar().startsWith ("Gate: ")) << bar();
 }
 } // namespace
