@@ -158,8 +158,16 @@ void InlineDialog::resized()
         }
     }
 
-    if (! textFields.isEmpty() && isShowing())
+    if (isShowing())
+        takeKeyboard();
+}
+
+void InlineDialog::takeKeyboard()
+{
+    if (! textFields.isEmpty())
         textFields[0]->editor.grabKeyboardFocus();
+    else
+        grabKeyboardFocus();
 }
 
 void InlineDialog::paint (juce::Graphics& g)

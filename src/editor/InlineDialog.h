@@ -62,6 +62,10 @@ public:
     void resized() override;
     void mouseDown (const juce::MouseEvent&) override;
     bool keyPressed (const juce::KeyPress&) override;
+
+    // Gives the keyboard to the first text field, or to the dialog itself, so that
+    // typing, Return and Escape reach it.
+    void takeKeyboard();
     void parentHierarchyChanged() override;
 
 private:

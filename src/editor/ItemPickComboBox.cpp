@@ -35,11 +35,13 @@ void ItemPickComboBox::handlePopupResult (int itemId)
     if (itemId == 0)
         return;
 
+    // The box takes the keyboard back from the menu first, so that a dialog the
+    // pick opens keeps it.
+    if (auto* handler = getAccessibilityHandler())
+        handler->grabFocus();
+
     if (! (consumesPick && consumesPick (itemId)))
         setSelectedId (itemId, juce::sendNotificationAsync);
     if (onItemPicked)
         onItemPicked (itemId);
-
-    if (auto* handler = getAccessibilityHandler())
-        handler->grabFocus();
 }

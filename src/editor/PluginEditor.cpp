@@ -174,8 +174,14 @@ InlineDialog* BrindlewickAudioProcessorEditor::showInlineDialog (const juce::Str
 {
     auto* dialog = new InlineDialog (title, message);
     addAndMakeVisible (dialog);
-    dialog->toFront (true);
     dialog->setBounds (getLocalBounds());
+    dialog->toFront (true);
+    // Whatever the opening click or menu does with the keyboard afterwards, the
+    // dialog has it once the message that opened it is over.
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<InlineDialog> (dialog)] {
+        if (safe != nullptr && ! safe->hasKeyboardFocus (true))
+            safe->takeKeyboard();
+    });
     return dialog;
 }
 

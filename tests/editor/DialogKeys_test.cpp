@@ -1,0 +1,129 @@
+// Dialogs take the keyboard: in a real window, keys go where the window sends
+// them (the focused component), as a user's typing does.
+#include "editor/ArpTab.h"
+#include "editor/EditorHarness.h"
+#include "support/X11Atoms.h"
+
+namespace
+{
+class DialogKeys : public test::EditorFixture
+{
+protected:
+    using P = BrindlewickAudioProcessor;
+
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        if (! test::ensureWindowManagerAtoms())
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        open();
+        clock.advance (1000);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        // The window takes the X input focus once it is mapped.
+        for (int i = 0; i < 200 && ! editor->getPeer()->isFocused(); ++i)
+        {
+            test::pumpMessages();
+            editor->getPeer()->grabFocus();
+            juce::Thread::sleep (10);
+        }
+        ASSERT_TRUE (editor->getPeer()->isFocused());
+        editor->grabKeyboardFocus();
+    }
+
+    void TearDown() override
+    {
+        if (editor != nullptr && editor->isOnDesktop())
+            editor->removeFromDesktop();
+        EditorFixture::TearDown();
+    }
+
+    ArpTab& tab() { return dynamic_cast<ArpTab&> (view().getTabPage (0)); }
+
+    // A key as the window receives it: the peer hands it to the focused component.
+    void key (const juce::KeyPress& k)
+    {
+        test::pumpMessages();
+        auto* peer = editor->getPeer();
+        ASSERT_NE (peer, nullptr);
+        peer->handleKeyPress (k);
+        test::pumpMessages(); // a text field answers Return and Escape with a posted message
+    }
+    void type (const juce::String& text)
+    {
+        for (auto c : text)
+            key (juce::KeyPress ((int) c, {}, c));
+    }
+    // A left click as the window receives it, at the centre of a component.
+    void clickOn (juce::Component& c)
+    {
+        auto* peer = editor->getPeer();
+        const auto at = editor->getLocalPoint (&c, c.getLocalBounds().getCentre()).toFloat();
+        const auto when = juce::Time::getCurrentTime().toMilliseconds();
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at,
+                                juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                                juce::MouseInputSource::defaultPressure, 0.0f, when);
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys(),
+                                juce::MouseInputSource::defaultPressure, 0.0f, when + 50);
+        test::pumpMessages();
+    }
+    void selectAll() { key (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0)); }
+};
+
+// The Free Rate and controller dialogs open from a menu pick; typing fills the
+// field, Return confirms (and opens no menu), Escape cancels.
+TEST_F (DialogKeys, MenuDialogsTakeTypingReturnAndEscape)
+{
+    auto& t = tab();
+    t.rateBox.handlePopupResult (ArpTab::kFreeRateItemId);
+    ASSERT_NE (dialog(), nullptr);
+    selectAll();
+    type ("12.5");
+    key (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_EQ (dialog(), nullptr);
+    EXPECT_NEAR (processor->rawValue (P::Id::arpFreeHz), 12.5f, 1e-4f);
+    EXPECT_FALSE (t.rateBox.isPopupActive()) << "Return went to the rate menu";
+    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus()) << "a menu opened";
+
+    t.ccLaneBox.handlePopupResult (ArpTab::kCustomCcItemId);
+    ASSERT_NE (dialog(), nullptr);
+    selectAll();
+    type ("21");
+    key (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_EQ (dialog(), nullptr);
+    EXPECT_EQ (processor->intValue (P::Id::arpCcLaneNumber), 21);
+
+    const auto before = processor->rawValue (P::Id::arpFreeHz);
+    t.rateBox.handlePopupResult (ArpTab::kFreeRateItemId);
+    ASSERT_NE (dialog(), nullptr);
+    selectAll();
+    type ("3");
+    key (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_EQ (dialog(), nullptr);
+    EXPECT_EQ (processor->rawValue (P::Id::arpFreeHz), before);
+}
+
+// The "Are you sure?" dialog opened from the save dialog's Delete takes the
+// keyboard too: Escape keeps the preset, Return deletes it.
+TEST_F (DialogKeys, TheDeleteConfirmationAnswersToEscapeAndReturn)
+{
+    auto& presets = processor->presets;
+    ASSERT_FALSE (presets.saveAsUser ("Keep me").isEmpty());
+    view().refreshPresetCombo();
+    const int count = (int) presets.allPresets.size();
+
+    for (const auto& [k, remaining] : { std::pair { juce::KeyPress (juce::KeyPress::escapeKey), count },
+                                        std::pair { juce::KeyPress (juce::KeyPress::returnKey), count - 1 } })
+    {
+        clickOn (view().getSaveButton());
+        ASSERT_NE (dialog(), nullptr);
+        ASSERT_NE (dialog()->findButton (3), nullptr) << "a user preset is selected";
+        clickOn (*dialog()->findButton (3));
+        ASSERT_NE (dialog(), nullptr);
+        ASSERT_EQ (dialog()->getTitle(), "Are you sure?");
+        key (k);
+        EXPECT_EQ (dialog(), nullptr);
+        EXPECT_EQ ((int) presets.allPresets.size(), remaining);
+    }
+}
+} // namespace
