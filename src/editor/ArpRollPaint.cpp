@@ -2,6 +2,7 @@
 #include "editor/ArpRollView.h"
 
 #include "editor/BwkTheme.h"
+#include "editor/JuceCompat.h"
 #include "processor/PluginProcessor.h"
 
 namespace
@@ -24,7 +25,16 @@ juce::Colour noteColour (const BwkTimeline::ArpEvent& e, bool dark)
 void FilledToggleButton::paintButton (juce::Graphics& g, bool highlighted, bool)
 {
     const auto& theme = BwkTheme::of (*this);
-    const auto r = getLocalBounds().toFloat().reduced (1.0f);
+    // An 18-unit box, with the button's name beside it when it has one.
+    const int side = juce::jmin (18, getHeight());
+    const auto box = getLocalBounds().withWidth (side).withSizeKeepingCentre (side, side);
+    if (getButtonText().isNotEmpty())
+    {
+        g.setColour (theme.text);
+        g.setFont (BwkCompat::font (14.0f));
+        g.drawText (getButtonText(), getLocalBounds().withTrimmedLeft (side + 6), juce::Justification::centredLeft, false);
+    }
+    const auto r = box.toFloat().reduced (1.0f);
     const bool on = getToggleState();
     if (highlighted)
     {

@@ -1,4 +1,5 @@
 #include "editor/ArpRollView.h"
+#include "editor/ValuePopup.h"
 #include "editor/HelpTable.h"
 
 #include "processor/ProcessorCommands.h"
@@ -112,7 +113,14 @@ ArpRollView::ArpRollView (BrindlewickAudioProcessor& p, BrindlewickAudioProcesso
         editor.showUserChange (P::ARP_ARRANGER_ENABLED_ID, juce::String ("Arranger: ") + (on ? "On" : "Off"),
                                on ? "arparrangerenabled.on" : "arparrangerenabled.off");
     };
+    arrangerToggle.setButtonText ("Arranger");
+    arrangerToggle.setTitle ("Arranger");
     addAndMakeVisible (arrangerToggle);
+    spiceLabel.setJustificationType (juce::Justification::centredRight);
+    spiceLabel.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (spiceLabel);
+    spiceKnob.setTitle ("Arrangement Spice");
+    BwkValuePopup::attach (spiceKnob, *this, [] (double v) { return juce::String (juce::roundToInt (v * 100.0)) + "%"; });
 
     spiceKnob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     spiceKnob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
@@ -176,6 +184,7 @@ void ArpRollView::resized()
     layout = layoutFor (getLocalBounds());
     const std::pair<const char*, juce::Component*> placed[] = {
         { "arranger", &arrangerToggle },
+        { "spiceLabel", &spiceLabel },
         { "spice", &spiceKnob },
         { "randomize", &randomizeButton },
         { "mutate", &mutateButton },
@@ -212,8 +221,9 @@ void ArpRollView::setArrangerActive (bool active)
     if (active == arrangerActive)
         return;
     arrangerActive = active;
-    for (auto* c : std::initializer_list<juce::Component*> { &spiceKnob, &randomizeButton, &mutateButton, &modeBox, &lengthLabel,
-                                                             &lengthStepper, &barsLabel, &followToggle, &dragButton })
+    // Drag MIDI stays: with the arranger off it exports the selected scene's loop.
+    for (auto* c : std::initializer_list<juce::Component*> { &spiceKnob, &spiceLabel, &randomizeButton, &mutateButton, &modeBox,
+                                                             &lengthLabel, &lengthStepper, &barsLabel, &followToggle })
         c->setEnabled (active);
     resized();
     repaint();

@@ -46,7 +46,7 @@ public:
         static constexpr int edgeHopMs = 500;
     };
 
-    // The header's controls in layout order: the first five from the left, the rest
+    // The header's controls in layout order: the first six from the left, the rest
     // from the right edge leftwards. Height 0 means the strip's height less 8.
     struct HeaderItem
     {
@@ -55,10 +55,11 @@ public:
         bool fromRight;
     };
     static constexpr HeaderItem kHeaderItems[] = {
-        { "arranger", 18, 18, 0, false },
-        { "spice", 32, 0, 10, false },
-        { "randomize", 90, 26, 6, false },
-        { "mutate", 90, 26, 6, false },
+        { "arranger", 88, 26, 0, false },
+        { "spiceLabel", 38, 26, 8, false },
+        { "spice", 32, 0, 2, false },
+        { "randomize", 84, 26, 6, false },
+        { "mutate", 72, 26, 6, false },
         { "mode", 110, 26, 6, false },
         { "panel", 76, 26, 0, true },
         { "bars", 36, 26, 4, true },
@@ -175,6 +176,7 @@ private:
     juce::Label lengthLabel { {}, "Length" };
     StepperControl lengthStepper;
     juce::Label barsLabel { {}, "Bars" };
+    juce::Label spiceLabel { {}, "Spice" };
     FilledToggleButton arrangerToggle;
     juce::Slider spiceKnob;
     juce::TextButton randomizeButton { "Randomize" };

@@ -1,4 +1,5 @@
 #include "editor/ArpTab.h"
+#include "editor/ValuePopup.h"
 
 #include "processor/ProcessorCommands.h"
 #include "editor/ArpTabLayout.h"
@@ -186,6 +187,7 @@ void ArpTab::buildMenuBar()
     spiceKnob.setRange (0.0, 1.0, 0.01);
     spiceKnob.setVelocityBasedMode (false);
     spiceKnob.setMouseDragSensitivity (60);
+    BwkValuePopup::attach (spiceKnob, *this, percent);
     spiceKnob.onValueChange = [this] {
         refreshSpiceDangerColor();
         const auto v = spiceKnob.getValue();
@@ -197,6 +199,7 @@ void ArpTab::buildMenuBar()
     swingSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     if (processor.parameters.getParameter (P::ARP_SWING_ID) != nullptr)
         swingAttachment = std::make_unique<SliderAttachment> (processor.parameters, P::ARP_SWING_ID, swingSlider);
+    BwkValuePopup::attach (swingSlider, *this, percent);
     swingSlider.onValueChange = [this] { showUserChange (P::ARP_SWING_ID, "Swing: " + percent (swingSlider.getValue()), "arpswing"); };
     addAndMakeVisible (swingSlider);
 
@@ -244,6 +247,7 @@ void ArpTab::buildInputRow()
     wireChoiceValueHelp (voicingBox, "Voicing", P::ARP_TAB_VOICING_ID);
 
     setUpKnob (octaveKnob, P::ARP_TAB_OCTAVE_ID, octaveAttachment);
+    BwkValuePopup::attach (octaveKnob, *this, signedOctave);
     octaveKnob.onValueChange = [this] { showUserChange (P::ARP_TAB_OCTAVE_ID, "Octave: " + signedOctave (octaveKnob.getValue()), "arpoctave"); };
 }
 
@@ -280,10 +284,12 @@ void ArpTab::buildArpRow()
     freeHzAttachment = attachParameter (P::ARP_FREE_HZ_ID, [this] (float hz) { refreshFreeRateLabel (hz); });
 
     setUpKnob (octavesKnob, P::ARP_OCTAVES_ID, octavesAttachment);
+    BwkValuePopup::attach (octavesKnob, *this, [] (double v) { return juce::String (juce::roundToInt (v)); });
     octavesKnob.onValueChange = [this] {
         showUserChange (P::ARP_OCTAVES_ID, "Octaves: " + juce::String (juce::roundToInt (octavesKnob.getValue())), "arpoctaves");
     };
     setUpKnob (gateKnob, P::ARP_GATE_ID, gateAttachment);
+    BwkValuePopup::attach (gateKnob, *this, percent);
     gateKnob.onValueChange = [this] { showUserChange (P::ARP_GATE_ID, "Gate: " + percent (gateKnob.getValue()), "arpgate"); };
 }
 

@@ -49,6 +49,10 @@ void BwkLookAndFeel::applyPalette (const BwkTheme::Palette& palette)
     setColour (juce::PopupMenu::textColourId, t.text);
     setColour (juce::PopupMenu::highlightedBackgroundColourId, t.accent);
     setColour (juce::PopupMenu::highlightedTextColourId, t.dark ? juce::Colours::black : juce::Colours::white);
+    // The value bubbles of knobs and sliders.
+    setColour (juce::BubbleComponent::backgroundColourId, t.panel);
+    setColour (juce::BubbleComponent::outlineColourId, t.outline);
+    setColour (juce::TooltipWindow::textColourId, t.text);
 }
 
 void BwkLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,

@@ -69,6 +69,8 @@ MainView::MainView (BrindlewickAudioProcessor& p, BrindlewickAudioProcessorEdito
     addAndMakeVisible (presetBox);
     editedMark.setText ("*", juce::dontSendNotification);
     editedMark.setJustificationType (juce::Justification::centred);
+    editedMark.setBorderSize ({});
+    editedMark.setFont (BwkCompat::font (16.0f, true));
     editedMark.setInterceptsMouseClicks (false, false);
     editedMark.setTooltip ("Changed since the preset was loaded or saved");
     addChildComponent (editedMark);

@@ -1,4 +1,5 @@
 #include "editor/SettingsTab.h"
+#include "editor/ValuePopup.h"
 
 #include "editor/BwkTheme.h"
 #include "editor/HelpTable.h"
@@ -181,6 +182,7 @@ void SettingsTab::setUpKnob (juce::Slider& knob, const char* parameterId, const 
     addAndMakeVisible (knob);
     attachment = std::make_unique<SliderAttachment> (processor.parameters, parameterId, knob);
     knob.setNumDecimalPlacesToDisplay (decimals);
+    BwkValuePopup::attach (knob, *this);
     knob.onValueChange = [this, &knob, name, helpKey, parameterId] {
         if (ready && editor.changedByUser (parameterId))
             report (name + ": " + knob.getTextFromValue (knob.getValue()), helpKey);

@@ -255,7 +255,8 @@ TEST_F (ArrangerRoll, HeaderControlsReportTheirMessages)
     EXPECT_EQ (bar(), "Arranger: Off");
     EXPECT_FALSE (roll().isArrangerActive());
     EXPECT_FALSE (roll().getRandomizeButton().isEnabled());
-    EXPECT_FALSE (roll().getDragButton().isEnabled());
+    EXPECT_TRUE (roll().getDragButton().isEnabled()) << "the selected scene's loop can still be dragged out";
+    EXPECT_EQ (roll().getArrangerToggle().getButtonText(), "Arranger");
     test::click (roll().getArrangerToggle());
     EXPECT_EQ (bar(), "Arranger: On");
     EXPECT_TRUE (roll().getModeBox().isEnabled());
@@ -303,6 +304,43 @@ TEST_F (ArrangerRoll, DragButtonExportsOncePerPressAndHintsOnAClick)
     EXPECT_EQ (written, BwkMidiExport::toBytes (BwkMidiExport::bufferToMidiFile (shown, processor->transport.getBpm())));
     const bool hasNotes = shown != nullptr && ! shown->events.empty();
     EXPECT_EQ (bar(), hasNotes ? "Exported MIDI" : "Exported MIDI (empty)");
+}
+
+// With the arranger off the drag exports what the roll shows then: the selected
+// scene's loop, not the arrangement.
+TEST_F (ArrangerRoll, WithTheArrangerOffTheDragExportsTheSelectedScenesLoop)
+{
+    const auto exported = [this] {
+        auto& button = roll().getDragButton();
+        const auto centre = button.getLocalBounds().toFloat().getCentre();
+        dragged.clear();
+        button.mouseDown (test::mouseAt (button, centre, centre));
+        button.mouseDrag (test::mouseAt (button, centre + juce::Point<float> (40.0f, 0.0f), centre));
+        button.mouseUp (test::mouseAt (button, centre + juce::Point<float> (40.0f, 0.0f), centre));
+        juce::MemoryBlock written;
+        if (dragged.size() == 1)
+            dragged[0].loadFileAsData (written);
+        return written;
+    };
+
+    int arrangement = -1;
+    for (int i = 0; i < (int) processor->presets.allPresets.size(); ++i)
+        if (processor->presets.allPresets[(size_t) i].name.startsWith ("ARR - "))
+            arrangement = i;
+    ASSERT_GE (arrangement, 0);
+    ASSERT_TRUE (processor->presets.applyByIndex (arrangement));
+    processor->renderTimelineIfNeeded();
+    const auto whole = exported();
+    ASSERT_FALSE (whole.isEmpty());
+
+    test::click (roll().getArrangerToggle());
+    ASSERT_FALSE (roll().isArrangerActive());
+    processor->renderTimelineIfNeeded();
+    const auto scene = exported();
+    ASSERT_FALSE (scene.isEmpty());
+    EXPECT_NE (scene, whole);
+    EXPECT_EQ (scene, BwkMidiExport::toBytes (BwkMidiExport::bufferToMidiFile (roll().activeBuffer(), processor->transport.getBpm())));
+    EXPECT_EQ (bar(), "Exported MIDI");
 }
 
 TEST (MidiDragOut, OutcomesAndTheirMessages)
