@@ -1,12 +1,13 @@
-// Dialogs take the keyboard: in a real window, keys go where the window sends
-// them (the focused component), as a user's typing does.
+// Input through a real window, as the user gives it: keys go where the window
+// sends them (the focused component), the mouse moves and clicks through the
+// window's peer.
 #include "editor/ArpTab.h"
 #include "editor/EditorHarness.h"
 #include "support/X11Atoms.h"
 
 namespace
 {
-class DialogKeys : public test::EditorFixture
+class WindowInput : public test::EditorFixture
 {
 protected:
     using P = BrindlewickAudioProcessor;
@@ -54,25 +55,30 @@ protected:
         for (auto c : text)
             key (juce::KeyPress ((int) c, {}, c));
     }
-    // A left click as the window receives it, at the centre of a component.
-    void clickOn (juce::Component& c)
+    // The mouse as the window receives it, at a point of a component.
+    void mouse (juce::Component& c, juce::Point<int> local, bool buttonDown)
     {
-        auto* peer = editor->getPeer();
-        const auto at = editor->getLocalPoint (&c, c.getLocalBounds().getCentre()).toFloat();
-        const auto when = juce::Time::getCurrentTime().toMilliseconds();
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at,
-                                juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-                                juce::MouseInputSource::defaultPressure, 0.0f, when);
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys(),
-                                juce::MouseInputSource::defaultPressure, 0.0f, when + 50);
+        const auto at = editor->getLocalPoint (&c, local).toFloat();
+        when += 20;
+        editor->getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at,
+                                             buttonDown ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)
+                                                        : juce::ModifierKeys(),
+                                             juce::MouseInputSource::defaultPressure, 0.0f, when);
         test::pumpMessages();
     }
+    void clickOn (juce::Component& c)
+    {
+        const auto centre = c.getLocalBounds().getCentre();
+        mouse (c, centre, true);
+        mouse (c, centre, false);
+    }
+    juce::int64 when = juce::Time::getCurrentTime().toMilliseconds();
     void selectAll() { key (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0)); }
 };
 
 // The Free Rate and controller dialogs open from a menu pick; typing fills the
 // field, Return confirms (and opens no menu), Escape cancels.
-TEST_F (DialogKeys, MenuDialogsTakeTypingReturnAndEscape)
+TEST_F (WindowInput, MenuDialogsTakeTypingReturnAndEscape)
 {
     auto& t = tab();
     t.rateBox.handlePopupResult (ArpTab::kFreeRateItemId);
@@ -105,7 +111,7 @@ TEST_F (DialogKeys, MenuDialogsTakeTypingReturnAndEscape)
 
 // The "Are you sure?" dialog opened from the save dialog's Delete takes the
 // keyboard too: Escape keeps the preset, Return deletes it.
-TEST_F (DialogKeys, TheDeleteConfirmationAnswersToEscapeAndReturn)
+TEST_F (WindowInput, TheDeleteConfirmationAnswersToEscapeAndReturn)
 {
     auto& presets = processor->presets;
     ASSERT_FALSE (presets.saveAsUser ("Keep me").isEmpty());
@@ -125,5 +131,29 @@ TEST_F (DialogKeys, TheDeleteConfirmationAnswersToEscapeAndReturn)
         EXPECT_EQ (dialog(), nullptr);
         EXPECT_EQ ((int) presets.allPresets.size(), remaining);
     }
+}
+
+// Knobs and the Swing slider show their value while the mouse is over them and
+// when pressed to drag, in the feedback line's words.
+TEST_F (WindowInput, KnobsShowTheirValueWhenHoveredAndPressed)
+{
+    auto& t = tab();
+    processor->parameter (P::Id::arpGate).setValueNotifyingHost (processor->parameter (P::Id::arpGate).convertTo0to1 (0.75f));
+    for (auto* control : { (juce::Slider*) &t.gateKnob, &t.octaveKnob, &t.swingSlider })
+    {
+        EXPECT_EQ (control->getCurrentPopupDisplay(), nullptr);
+        const auto centre = control->getLocalBounds().getCentre();
+        mouse (*control, centre, false);
+        juce::Thread::sleep (300); // the slider waits a moment after a bubble closes
+        mouse (*control, centre.translated (1, 0), false);
+        EXPECT_NE (control->getCurrentPopupDisplay(), nullptr) << control->getTitle();
+        mouse (*control, centre, true);
+        EXPECT_NE (control->getCurrentPopupDisplay(), nullptr) << "pressed to drag";
+        mouse (*control, centre, false);
+        mouse (t, { 2, 2 }, false); // away
+    }
+    EXPECT_EQ (t.gateKnob.getTextFromValue (0.75), "75%");
+    EXPECT_EQ (t.octaveKnob.getTextFromValue (1.0), "+1");
+    EXPECT_EQ (t.swingSlider.getTextFromValue (0.25), "25%");
 }
 } // namespace
