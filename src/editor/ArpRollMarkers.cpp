@@ -56,7 +56,13 @@ void ArpRollView::mouseDown (const juce::MouseEvent& e)
     {
         const int slot = hitTestMarkerTag (pos);
         if (slot < 0)
+        {
+            // An empty spot of the strip adds a marker at the step below it.
+            const int step = visibleStepToAbs (xToVisibleStepClamped (pos.x));
+            if (! removing && pos.x >= layout.lanes.getX() && step < loopSteps())
+                processor.undoHistory.perform (BwkUndo::StepNames::addMarker, [this, step] { addMarkerAt (step); });
             return;
+        }
         if (removing)
             processor.undoHistory.perform (BwkUndo::StepNames::deleteMarker, [this, slot] { deleteMarker (slot); });
         else if (slot == 0)

@@ -184,6 +184,18 @@ void CcCellButton::paint (juce::Graphics& g)
 
 void CcCellButton::mouseDown (const juce::MouseEvent&) { dragging = false; }
 
+void CcCellButton::mouseDoubleClick (const juce::MouseEvent&)
+{
+    // A double-click empties the step (as a click in the strip at its bottom does).
+    dragging = false;
+    if (value < 0)
+        return;
+    value = -1;
+    repaint();
+    if (onValueCommitted)
+        onValueCommitted (*this);
+}
+
 void CcCellButton::mouseDrag (const juce::MouseEvent& e)
 {
     if (! dragging)

@@ -2,6 +2,7 @@
 // sends them (the focused component), the mouse moves and clicks through the
 // window's peer.
 #include "editor/ArpTab.h"
+#include "editor/ArrangerTab.h"
 #include "editor/EditorHarness.h"
 #include "support/X11Atoms.h"
 
@@ -56,21 +57,21 @@ protected:
             key (juce::KeyPress ((int) c, {}, c));
     }
     // The mouse as the window receives it, at a point of a component.
-    void mouse (juce::Component& c, juce::Point<int> local, bool buttonDown)
+    void mouse (juce::Component& c, juce::Point<int> local, bool buttonDown,
+                int button = juce::ModifierKeys::leftButtonModifier)
     {
         const auto at = editor->getLocalPoint (&c, local).toFloat();
         when += 20;
         editor->getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at,
-                                             buttonDown ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)
-                                                        : juce::ModifierKeys(),
+                                             buttonDown ? juce::ModifierKeys (button) : juce::ModifierKeys(),
                                              juce::MouseInputSource::defaultPressure, 0.0f, when);
         test::pumpMessages();
     }
-    void clickOn (juce::Component& c)
+    void clickOn (juce::Component& c) { clickOn (c, c.getLocalBounds().getCentre()); }
+    void clickOn (juce::Component& c, juce::Point<int> at)
     {
-        const auto centre = c.getLocalBounds().getCentre();
-        mouse (c, centre, true);
-        mouse (c, centre, false);
+        mouse (c, at, true);
+        mouse (c, at, false);
     }
     juce::int64 when = juce::Time::getCurrentTime().toMilliseconds();
     void selectAll() { key (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0)); }
@@ -154,5 +155,50 @@ TEST_F (WindowInput, KnobsShowTheirValueWhenPressed)
     EXPECT_EQ (t.gateKnob.getTextFromValue (0.75), "75%");
     EXPECT_EQ (t.octaveKnob.getTextFromValue (1.0), "+1");
     EXPECT_EQ (t.swingSlider.getTextFromValue (0.25), "25%");
+}
+
+// The modulation lane: a click sets a cell, a double-click empties it.
+TEST_F (WindowInput, DoubleClickingALaneCellEmptiesIt)
+{
+    auto& t = tab();
+    processor->parameter (P::Id::arpCcLaneNumber).setValueNotifyingHost (processor->parameter (P::Id::arpCcLaneNumber).convertTo0to1 (74.0f));
+    test::pumpMessages();
+    auto& cell = *t.ccCells[3];
+    ASSERT_TRUE (cell.isShowing());
+    const juce::Point<int> nearTop { cell.getWidth() / 2, 3 };
+    mouse (cell, nearTop, true);
+    mouse (cell, nearTop, false);
+    ASSERT_GT (processor->liveGrid.loadCcLane()[3], 100);
+
+    juce::Thread::sleep (500); // a new click, not the second of a double-click
+    mouse (cell, nearTop, true);
+    mouse (cell, nearTop, false);
+    mouse (cell, nearTop, true);
+    mouse (cell, nearTop, false);
+    EXPECT_EQ (processor->liveGrid.loadCcLane()[3], -1);
+    EXPECT_EQ (cell.value, -1);
+}
+
+// The arranger's marker strip: a click on an empty spot adds a marker at that
+// step; a right-click on a tag removes it.
+TEST_F (WindowInput, TheMarkerStripAddsAndRemovesMarkers)
+{
+    processor->parameter (P::Id::arpArrangerEnabled).setValueNotifyingHost (1.0f);
+    view().getTabs().setCurrentTabIndex (1);
+    test::pumpMessages();
+    auto& roll = dynamic_cast<ArrangerTab&> (view().getTabPage (1)).getRoll();
+    ASSERT_TRUE (roll.isShowing());
+    const auto& layout = roll.getLayout();
+    const float stepWidth = (float) layout.lanes.getWidth() / 64.0f;
+    const juce::Point<int> step20 { juce::roundToInt ((float) layout.lanes.getX() + 20.5f * stepWidth), layout.tags.getCentreY() };
+    ASSERT_FALSE (processor->markers[1].active);
+    clickOn (roll, step20);
+    ASSERT_TRUE (processor->markers[1].active);
+    EXPECT_EQ (processor->markers[1].stepPos, 20);
+
+    const auto tag = roll.markerTagRect (1).getCentre();
+    mouse (roll, tag, true, juce::ModifierKeys::rightButtonModifier);
+    mouse (roll, tag, false);
+    EXPECT_FALSE (processor->markers[1].active);
 }
 } // namespace
