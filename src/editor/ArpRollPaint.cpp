@@ -7,18 +7,13 @@
 
 namespace
 {
-// Note colours by octave, low to high.
-const juce::uint32 kBlueDark[] = { 0xFF486EBC, 0xFF6286CE, 0xFF7C9EDC, 0xFF96B8EA, 0xFFB0CEF4, 0xFFCCE2FA, 0xFFE6F2FF };
-const juce::uint32 kBlueLight[] = { 0xFF325AA2, 0xFF4E78BC, 0xFF6A94D2, 0xFF86B0E4, 0xFFA0C8F0, 0xFFB8DAF6, 0xFFCEE8FA };
-
-juce::Colour noteColour (const BwkTimeline::ArpEvent& e, bool dark)
+juce::Colour noteColour (const BwkTimeline::ArpEvent& e, const BwkTheme::Palette& theme)
 {
     if (e.bassIndex == 0)
-        return juce::Colours::black;
+        return theme.bassRoot;
     if (e.bassIndex > 0)
-        return juce::Colour (85, 85, 85);
-    const int octave = e.note < 48 ? 0 : juce::jmin (e.note / 12 - 3, 6);
-    return juce::Colour (dark ? kBlueDark[octave] : kBlueLight[octave]);
+        return theme.bassOther;
+    return BwkTheme::rollNote (theme, e.note < 48 ? 0 : e.note / 12 - 3);
 }
 } // namespace
 
@@ -56,10 +51,12 @@ void FilledToggleButton::paintButton (juce::Graphics& g, bool highlighted, bool)
 
 void ArpRollView::paint (juce::Graphics& g)
 {
-    if (! arrangerActive)
-        g.beginTransparencyLayer (0.35f);
+    // With the arranger off the roll shows the selected scene's loop, which is
+    // what plays: only the markers, which do nothing then, are dimmed.
     paintPanel (g);
     paintBarNumbers (g);
+    if (! arrangerActive)
+        g.beginTransparencyLayer (BwkTheme::kDimmedMarkerOpacity);
     paintMarkers (g);
     if (! arrangerActive)
         g.endTransparencyLayer();
@@ -77,7 +74,7 @@ void ArpRollView::paintPanel (juce::Graphics& g)
 
     // Row labels: the scale degree of each pitch above the lane root.
     g.setFont (11.0f);
-    g.setColour (theme.text.withAlpha (0.6f));
+    g.setColour (theme.text.withAlpha (BwkTheme::kSecondaryTextAlpha));
     for (int i = 0; i < 12; ++i)
     {
         const int degree = ArpeggiatorProcessor::findScaleDegree (laneRoot + i, laneRoot, laneScale);
@@ -127,7 +124,7 @@ void ArpRollView::paintPanel (juce::Graphics& g)
             const float w = juce::jmin (juce::jmax ((float) e.lengthLong * sw - 2.0f, 2.0f), lanes.getRight() - x);
             const int row = ((e.note - laneRoot) % 12 + 12) % 12;
             const float y = lanes.getY() + (float) (11 - row) * rh + 1.0f;
-            g.setColour (noteColour (e, theme.dark));
+            g.setColour (noteColour (e, theme));
             g.fillRoundedRectangle (x, y, w, juce::jmax (rh - 2.0f, 2.0f), 2.0f);
         }
     }
@@ -141,7 +138,7 @@ void ArpRollView::paintBarNumbers (juce::Graphics& g)
     const int cells = displayLoopCells();
     const float barWidth = (float) layout.lanes.getWidth() / 4.0f;
     g.setFont (11.0f);
-    g.setColour (theme.text.withAlpha (0.6f));
+    g.setColour (theme.text.withAlpha (BwkTheme::kSecondaryTextAlpha));
     for (int b = 0; b < 4; ++b)
     {
         if (panelStart() + 16 * b >= cells)
@@ -166,7 +163,7 @@ void ArpRollView::paintMarkers (juce::Graphics& g)
         g.drawLine (x, (float) layout.tags.getBottom(), x, (float) layout.lanes.getBottom(), 1.0f);
         g.setColour (theme.marker.withAlpha (slot == dragSlot ? 1.0f : 0.85f));
         g.fillRect (tag);
-        g.setColour (juce::Colours::black.withAlpha (0.85f));
+        g.setColour (theme.cellText);
         g.drawText (juce::String (BwkMarkers::displayNumberForSlot (processor.markers, slot, loopSteps())), tag,
                     juce::Justification::centred, false);
     }

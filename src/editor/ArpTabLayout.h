@@ -43,7 +43,7 @@ inline constexpr std::array<Item, 60> kItems { {
     { "spiceKnob", 22, 12, 32, 32 },
     { "randomizeButton", 60, 15, 90, 26 },
     { "mutateButton", 156, 15, 90, 26 },
-    { "scopeBox", 252, 15, 110, 26 },
+    { "scopeBox", 252, 15, 170, 26 },
     { "swingLabel", 464, 12, 44, 32 },
     { "swingSlider", 512, 15, 110, 26 },
     { "copyButton", 638, 15, 70, 26 },
@@ -71,7 +71,7 @@ inline constexpr std::array<Item, 60> kItems { {
     { "arpToggle", 58, 239, 28, 24 },
     { "modeBox", 132, 238, 100, 26 },
     { "rateBox", 242, 238, 100, 26 },
-    { "chordRowBox", 572, 238, 100, 26 },
+    { "chordRowBox", 572, 238, 132, 26 },
     { "octavesKnob", 367, 216, 70, 70 },
     { "gateKnob", 477, 216, 70, 70 },
 

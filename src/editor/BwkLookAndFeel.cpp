@@ -48,7 +48,7 @@ void BwkLookAndFeel::applyPalette (const BwkTheme::Palette& palette)
     setColour (juce::PopupMenu::backgroundColourId, t.panel);
     setColour (juce::PopupMenu::textColourId, t.text);
     setColour (juce::PopupMenu::highlightedBackgroundColourId, t.accent);
-    setColour (juce::PopupMenu::highlightedTextColourId, t.dark ? juce::Colours::black : juce::Colours::white);
+    setColour (juce::PopupMenu::highlightedTextColourId, t.accentText);
     // The value bubbles of knobs and sliders.
     setColour (juce::BubbleComponent::backgroundColourId, t.panel);
     setColour (juce::BubbleComponent::outlineColourId, t.outline);
@@ -118,9 +118,12 @@ juce::Font BwkLookAndFeel::getComboBoxFont (juce::ComboBox&) { return BwkCompat:
 
 void BwkLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
 {
-    const int trim = flag (box, "showArrow") ? 22 : 2;
+    // Room for the arrow, and for a mark the owner draws at the right.
+    const int trim = (flag (box, "showArrow") ? 22 : 2) + (flag (box, "reserveMark") ? 14 : 0);
     label.setBounds (1, 1, box.getWidth() - trim, box.getHeight() - 2);
     label.setFont (getComboBoxFont (box));
+    // One type size: text that does not fit ends in an ellipsis, never in a condensed face.
+    label.setMinimumHorizontalScale (1.0f);
 }
 
 juce::PopupMenu::Options BwkLookAndFeel::getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label& label)
@@ -205,6 +208,12 @@ void BwkLookAndFeel::drawTabButton (juce::TabBarButton& button, juce::Graphics& 
     g.setColour (t.dark ? t.outline : t.panelBorder);
     g.strokePath (shape, juce::PathStrokeType (1.0f));
 
+    // The front tab is marked by an accent bar along its foot.
+    if (button.isFrontTab())
+    {
+        g.setColour (t.accent);
+        g.fillRect (r.withTop (r.getBottom() - 3.0f).withTrimmedLeft (left ? 6.0f : 0.0f).withTrimmedRight (right ? 6.0f : 0.0f));
+    }
     g.setColour (t.text);
     g.setFont (getTabButtonFont (button, r.getHeight()));
     g.drawText (button.getButtonText(), r.toNearestInt(), juce::Justification::centred, false);

@@ -37,6 +37,7 @@ MainView::MainView (BrindlewickAudioProcessor& p, BrindlewickAudioProcessorEdito
 
     chordLabel.setFont (BwkCompat::font (15.0f, true));
     chordLabel.setJustificationType (juce::Justification::centredLeft);
+    chordLabel.setMinimumHorizontalScale (1.0f);
     addAndMakeVisible (chordLabel);
     feedbackLabel.setJustificationType (juce::Justification::centredLeft);
     addAndMakeVisible (feedbackLabel);
@@ -177,13 +178,23 @@ void MainView::timerCallback()
         feedbackLabel.setText ({}, juce::dontSendNotification);
 
     // Label::setText repaints only when the text differs.
-    chordLabel.setText (formatChordNotes (processor.engine.snapshotChordNotes(), processor.intValue (BrindlewickAudioProcessor::Id::root),
-                                          processor.intValue (BrindlewickAudioProcessor::Id::scale)),
+    chordLabel.setText (fittedChordText (formatChordNotes (processor.engine.snapshotChordNotes(),
+                                                           processor.intValue (BrindlewickAudioProcessor::Id::root),
+                                                           processor.intValue (BrindlewickAudioProcessor::Id::scale))),
                         juce::dontSendNotification);
     refreshGlobalControls();
     syncScaleEnabledToRoot();
     if (++ticks % kPresetSyncTicks == 0)
         syncPresetBox();
+}
+
+juce::String MainView::fittedChordText (const juce::String& text) const
+{
+    // A long chord drops the "Playing: " before it rather than shrink the type.
+    const auto room = (float) (chordLabel.getWidth() - chordLabel.getBorderSize().getLeftAndRight());
+    if (room <= 0.0f || BwkCompat::textWidth (chordLabel.getFont(), text) <= room)
+        return text;
+    return text.fromFirstOccurrenceOf ("Playing: ", false, false);
 }
 
 void MainView::syncPresetBox()
@@ -202,6 +213,8 @@ void MainView::syncPresetBox()
     if (edited != editedMark.isVisible())
     {
         editedMark.setVisible (edited);
+        presetBox.getProperties().set ("reserveMark", edited);
+        presetBox.resized();
         presetBox.setTitle (edited ? "Presets (changed since loaded)" : "Presets");
     }
 }
@@ -313,8 +326,9 @@ void MainView::resized()
     layOut (saveButton, "saveButton");
     layOut (nextButton, "nextButton");
     layOut (presetBox, "presetBox");
-    // The unsaved mark sits inside the box, left of its arrow.
-    editedMark.setBounds (presetBox.getRight() - presetBox.getHeight() - 12, presetBox.getY(), 12, presetBox.getHeight());
+    // The unsaved mark sits inside the box at its right end, where the box's text
+    // leaves room for it.
+    editedMark.setBounds (presetBox.getRight() - 15, presetBox.getY(), 12, presetBox.getHeight());
     layOut (prevButton, "prevButton");
     layOut (presetsLabel, "presetsLabel");
     layOut (scaleBox, "scaleBox");

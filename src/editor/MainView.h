@@ -38,6 +38,8 @@ public:
     void refreshPresetCombo();
     // Names the preset the processor says is loaded, and marks changes made since.
     void syncPresetBox();
+    // The chord display's text as it fits its label at one type size.
+    juce::String fittedChordText (const juce::String& text) const;
     bool isPresetMarkedEdited() const noexcept { return editedMark.isVisible(); }
     void updateSaveButtonLabel();
     void cyclePreset (int delta);

@@ -81,7 +81,7 @@ void MidiDragButton::paint (juce::Graphics& g)
     g.fillRoundedRectangle (r, 6.0f);
     g.setColour (theme.text.withAlpha (isEnabled() ? 0.6f : 0.3f));
     g.drawRoundedRectangle (r, 6.0f, 1.0f);
-    g.setColour (theme.text.withAlpha (isEnabled() ? 1.0f : 0.5f));
+    g.setColour ((lit ? theme.accentText : theme.text).withMultipliedAlpha (isEnabled() ? 1.0f : 0.5f));
     g.setFont (fontHeightFor (getHeight()));
     g.drawText ("Drag MIDI", getLocalBounds(), juce::Justification::centred, false);
 }

@@ -164,7 +164,7 @@ void CcCellButton::paint (juce::Graphics& g)
 
     if (value >= 0)
     {
-        g.setColour (treat (BwkCells::kCcBarColour));
+        g.setColour (treat (BwkTheme::of (*this).laneBar));
         const float b = juce::jmax (1.0f, juce::jlimit (0.0f, 1.0f, (float) value / 127.0f) * r.getHeight());
         if (b >= r.getHeight() - 0.5f)
         {
@@ -252,7 +252,7 @@ void SceneButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
     g.setColour (colour);
     g.fillRoundedRectangle (r, kCorner);
     outline (g, r, true);
-    g.setColour (active ? t.cellText : t.text);
+    g.setColour (active ? t.accentText : t.text);
     g.setFont (BwkCompat::font (11.0f, true));
     g.drawText (juce::String (sceneIndex + 1), getLocalBounds(), juce::Justification::centred, true);
 }

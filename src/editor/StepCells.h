@@ -95,6 +95,4 @@ juce::Rectangle<float> cellRect (juce::Rectangle<int> localBounds) noexcept;
 // The dimmed form of a colour for steps outside the grid length.
 juce::Colour inactive (juce::Colour c) noexcept;
 
-// The controller bar's fixed colour.
-inline const juce::Colour kCcBarColour { 79, 155, 255 };
 } // namespace BwkCells

@@ -36,7 +36,7 @@ TEST_F (ArpTabLayoutTest, TheTableGivesTheDesignedBounds)
         { "spiceKnob", false, 22, 12, 32, 32 },
         { "pasteButton", false, 712, 15, 70, 26 },
         { "octaveKnob", true, 477, 90, 70, 70 },
-        { "chordRowBox", false, 572, 238, 100, 26 },
+        { "chordRowBox", false, 572, 238, 132, 26 },
         { "panel4", false, 8, 310, 788, 260 },
         { "panel4", true, 8, 310, 788, 340 },
         { "gridRow2", false, 133, 397, 38, 38 },

@@ -1,5 +1,7 @@
 // The two colour sets and the drawing rules of the look and feel.
+#include "editor/ArpTab.h"
 #include "editor/BwkLookAndFeel.h"
+#include "editor/EditorHarness.h"
 #include "editor/BwkTheme.h"
 #include "editor/JuceCompat.h"
 
@@ -221,5 +223,57 @@ TEST_F (LookAndFeel, TextFieldOutlineUsesItsColourAndVanishesWhenDisabled)
     EXPECT_EQ (outlineAt(), juce::Colours::red);
     field.setEnabled (false);
     EXPECT_EQ (outlineAt().getAlpha(), 0);
+}
+} // namespace
+
+namespace
+{
+// Every choice of the boxes with the longest names fits its box at the one type
+// size (no condensed face), and a long chord fits the header by dropping its
+// "Playing: ".
+class SqueezedText : public test::EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        open (juce::AudioProcessor::wrapperType_Standalone); // the narrowest header
+    }
+
+    // The width the box gives its text, as the look and feel lays it out.
+    static float room (juce::ComboBox& box)
+    {
+        juce::Label label;
+        box.getLookAndFeel().positionComboBoxText (box, label);
+        return (float) (label.getWidth() - label.getBorderSize().getLeftAndRight());
+    }
+};
+
+TEST_F (SqueezedText, EveryChoiceFitsItsBox)
+{
+    auto& arp = dynamic_cast<ArpTab&> (view().getTabPage (0));
+    for (auto* box : { &arp.scopeBox, (juce::ComboBox*) &arp.chordRowBox, &arp.modeBox, (juce::ComboBox*) &arp.rateBox,
+                       &arp.bassBox, &arp.chordTypeBox, &arp.voicingBox, &view().getScaleBox(), &view().getRootBox() })
+    {
+        const auto font = box->getLookAndFeel().getComboBoxFont (*box);
+        for (int i = 0; i < box->getNumItems(); ++i)
+        {
+            const auto text = box->getItemText (i);
+            EXPECT_LE (BwkCompat::textWidth (font, text), room (*box)) << text << " in a box " << box->getWidth() << " wide";
+        }
+    }
+}
+
+TEST_F (SqueezedText, ALongChordDropsItsPrefixRatherThanShrink)
+{
+    auto& label = view().getChordLabel();
+    EXPECT_EQ (label.getMinimumHorizontalScale(), 1.0f);
+    const auto shortChord = MainView::formatChordNotes ({ 60, 63, 67 }, 1, 1);
+    EXPECT_EQ (view().fittedChordText (shortChord), shortChord);
+    const auto longChord = MainView::formatChordNotes ({ 48, 51, 55, 58, 62, 65 }, 1, 1);
+    const auto fitted = view().fittedChordText (longChord);
+    EXPECT_FALSE (fitted.startsWith ("Playing: "));
+    EXPECT_LE (BwkCompat::textWidth (label.getFont(), fitted),
+               (float) (label.getWidth() - label.getBorderSize().getLeftAndRight()));
 }
 } // namespace

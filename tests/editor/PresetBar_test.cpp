@@ -314,7 +314,7 @@ TEST_F (StandalonePlay, PlayButtonStartsTheInternalTransportAndHeldKeysPlay)
     auto* play = view().getPlayButton();
     ASSERT_NE (play, nullptr);
     EXPECT_EQ (play->getBounds(), juce::Rectangle<int> (22, 15, 48, 26));
-    EXPECT_EQ (view().getChordLabel().getBounds(), juce::Rectangle<int> (82, 12, 202, 32));
+    EXPECT_EQ (view().getChordLabel().getBounds(), juce::Rectangle<int> (82, 12, 178, 32));
     EXPECT_EQ (play->getButtonText(), "Play");
 
     processor->setPlayConfigDetails (0, 2, 48000.0, 512);
