@@ -342,6 +342,7 @@ void ArpTab::buildGateGrid()
                              "Attack (CC73)", "Decay (CC75)", "Character (CC70)", "Custom..." },
                            1);
     ccLaneBox.setJustificationType (juce::Justification::centredRight);
+    ccLaneBox.getProperties().set ("fontHeight", 12.0f); // the longest controller names fit
     ccLaneBox.consumesPick = [] (int id) { return id == kCustomCcItemId; };
     ccLaneBox.onItemPicked = [this] (int id) {
         if (id == kCustomCcItemId)

@@ -85,7 +85,7 @@ inline constexpr std::array<Item, 60> kItems { {
     { "reverseButton", 639, 324, 68, 26 },
     { "clearButton", 713, 324, 68, 26 },
     { "gridArea", 132, 356, 640, 200, kSame, 280 },
-    { "ccLaneBox", 22, 363, 100, 26 },
+    { "ccLaneBox", 22, 363, 108, 26 },
     { "ccLane", kCellX, 357, kCellSize, kCellSize },
     { "gridRow0", kCellX, 0, kCellSize, kCellSize, 397, kSame, true },
     { "gridRow1", kCellX, 0, kCellSize, kCellSize, 437, kSame, true },

@@ -114,7 +114,12 @@ void BwkLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, boo
     }
 }
 
-juce::Font BwkLookAndFeel::getComboBoxFont (juce::ComboBox&) { return BwkCompat::font (kFontHeight); }
+juce::Font BwkLookAndFeel::getComboBoxFont (juce::ComboBox& box)
+{
+    // A box alone in its row may ask for a smaller size ("fontHeight").
+    const auto& height = box.getProperties()["fontHeight"];
+    return BwkCompat::font (height.isVoid() ? kFontHeight : (float) height);
+}
 
 void BwkLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
 {

@@ -186,6 +186,15 @@ void MainView::timerCallback()
     syncScaleEnabledToRoot();
     if (++ticks % kPresetSyncTicks == 0)
         syncPresetBox();
+
+    // The stand-alone application says once, when it knows, that without an audio
+    // device nothing will be heard.
+    if (isStandalone && ! silenceAnnounced && processor.standaloneOutput.known)
+    {
+        silenceAnnounced = true;
+        if (processor.standaloneOutput.audioDevice.isEmpty())
+            showFeedbackNow (kNoAudioDevice);
+    }
 }
 
 juce::String MainView::fittedChordText (const juce::String& text) const

@@ -22,6 +22,8 @@ public:
     static constexpr juce::int64 kFeedbackLifetimeMs = 3000;
     static constexpr int kPresetLoadedDelayMs = 250;
     static constexpr const char* kWelcome = "Welcome to Brindlewick. Let's have some fun!";
+    static constexpr const char* kNoAudioDevice =
+        "No audio device: nothing will be heard. Choose one in Options > Audio/MIDI Settings... (top left).";
     static constexpr const char* kDefaultPresetId = "0ea384eb";
     static constexpr int kPresetSyncTicks = 4; // the preset box follows undo and edits 5 times a second
 
@@ -107,6 +109,7 @@ private:
     juce::TextButton nextButton { ">" };
     std::unique_ptr<juce::TextButton> playButton;
     bool isStandalone = false;
+    bool silenceAnnounced = false;
     bool ready = false;
     bool announceLoads = true; // a loaded preset is reported after its quiet window
     std::vector<TabPageSpec> pages;

@@ -118,11 +118,17 @@ SettingsTab::SettingsTab (BrindlewickAudioProcessor& p, BrindlewickAudioProcesso
     manualLink.setEnabled (manual.existsAsFile());
     manualLink.setTooltip ("Opens the user manual (manual.md) in your browser or editor.");
     addAndMakeVisible (manualLink);
-    setUpLabel (manualPathLabel, manual.existsAsFile() ? manual.getFullPathName()
-                                                       : juce::String ("Manual not found: it is installed beside the application as ") + kManualFolder + "/manual.md");
+    if (manual.existsAsFile())
+        manualLink.setTooltip ("Opens " + manual.getFullPathName());
+    setUpLabel (manualPathLabel, manual.existsAsFile()
+                                     ? juce::String ("It explains every control, scenes and the arranger, presets and the command line.")
+                                     : juce::String ("The manual is installed beside the application, in ") + kManualFolder + ".");
     setUpLabel (versionLabel, juce::String ("Version: ") + BWK_VERSION_STRING);
     setUpLabel (hintLabel, "Change any control and the line at the bottom of the window explains it.");
-    for (auto* l : { &infoHeading, &manualPathLabel, &versionLabel, &hintLabel })
+    setUpLabel (soundLabel, soundText (standalone, processor.standaloneOutput));
+    setUpLabel (stateLabel, standalone ? "Your work is kept when you quit. Options > \"Save current state...\" keeps a copy in a file."
+                                       : "Your work is saved with your project; presets keep it for other projects.");
+    for (auto* l : { &infoHeading, &manualPathLabel, &versionLabel, &hintLabel, &soundLabel, &stateLabel })
     {
         l->setJustificationType (juce::Justification::centredLeft);
         l->setBorderSize ({});
@@ -132,9 +138,29 @@ SettingsTab::SettingsTab (BrindlewickAudioProcessor& p, BrindlewickAudioProcesso
     refreshThemeButtonText();
     applyTheme();
     ready = true;
+    if (standalone)
+        startTimer (1000);
 }
 
-SettingsTab::~SettingsTab() { processor.parameters.removeParameterListener (P::GLOBAL_THEME_ID, this); }
+juce::String SettingsTab::soundText (bool isStandalone, const BrindlewickAudioProcessor::StandaloneOutput& output)
+{
+    if (! isStandalone)
+        return "Brindlewick plays MIDI into its track: route it to an instrument, or turn on the Audition Synth to hear it here.";
+    if (! output.known)
+        return {};
+    if (output.audioDevice.isNotEmpty())
+        return "Sound: " + output.audioDevice + ". Hold keys on your MIDI keyboard, or press Play.";
+    return "No audio device: nothing is heard. Choose one in Options > \"Audio/MIDI Settings...\"; MIDI goes to "
+           + (output.midiOutput.isNotEmpty() ? output.midiOutput : juce::String ("no output yet")) + ".";
+}
+
+void SettingsTab::refreshSoundText() { soundLabel.setText (soundText (standalone, processor.standaloneOutput), juce::dontSendNotification); }
+
+SettingsTab::~SettingsTab()
+{
+    stopTimer();
+    processor.parameters.removeParameterListener (P::GLOBAL_THEME_ID, this);
+}
 
 void SettingsTab::setUpLabel (juce::Label& label, const juce::String& text)
 {
@@ -238,7 +264,7 @@ void SettingsTab::applyTheme()
     for (auto* l : { &themeLabel, &autoplayLabel, &tempoLabel, &expandedLabel, &latchLabel, &velocityLabel,
                      &transposeLabel, &midiChannelLabel, &panicLabel, &presetHeading, &globalHeading, &synthHeading,
                      &cutoffLabel, &characterLabel, &envAmtLabel, &decayLabel, &spaceLabel, &infoHeading,
-                     &manualPathLabel, &versionLabel, &hintLabel })
+                     &manualPathLabel, &versionLabel, &hintLabel, &soundLabel, &stateLabel })
         l->setColour (juce::Label::textColourId, t.text.withAlpha (0.8f));
     tempoStepper.refreshColors();
     manualLink.setColour (juce::HyperlinkButton::textColourId, t.accent);
@@ -315,6 +341,8 @@ juce::Component* SettingsTab::componentFor (std::string_view name)
         { "manualPathLabel", &manualPathLabel },
         { "versionLabel", &versionLabel },
         { "hintLabel", &hintLabel },
+        { "soundLabel", &soundLabel },
+        { "stateLabel", &stateLabel },
     };
     for (const auto& e : entries)
         if (e.name == name)

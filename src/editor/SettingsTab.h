@@ -2,6 +2,7 @@
 
 #include "editor/StepperControl.h"
 #include "editor/TabPage.h"
+#include "processor/PluginProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -11,7 +12,7 @@
 // The global settings that belong to no scene: theme, stand-alone tempo or
 // autoplay, MIDI channel, latch, velocity, transpose, the expanded grid, panic,
 // the audition synth, and a panel with the manual link and the version.
-class SettingsTab : public TabPage, public juce::AudioProcessorValueTreeState::Listener
+class SettingsTab : public TabPage, public juce::AudioProcessorValueTreeState::Listener, private juce::Timer
 {
 public:
     SettingsTab (BrindlewickAudioProcessor&, BrindlewickAudioProcessorEditor&);
@@ -49,6 +50,13 @@ public:
     juce::Slider& getSpaceKnob() noexcept { return spaceKnob; }
     juce::HyperlinkButton& getManualLink() noexcept { return manualLink; }
     juce::Label& getVersionLabel() noexcept { return versionLabel; }
+    juce::Label& getManualNoteLabel() noexcept { return manualPathLabel; }
+    juce::Label& getSoundLabel() noexcept { return soundLabel; }
+
+    // What the information panel says about sound: where the music goes and, in
+    // the stand-alone application without an audio device, that nothing is heard.
+    static juce::String soundText (bool standalone, const BrindlewickAudioProcessor::StandaloneOutput& output);
+    void refreshSoundText();
 
 private:
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
@@ -64,6 +72,7 @@ private:
                     const juce::String& suffix, int decimals, std::unique_ptr<SliderAttachment>& attachment);
     void cycleTheme();
     void report (const juce::String& message, const juce::String& helpKey);
+    void timerCallback() override { refreshSoundText(); }
 
     // Global panel
     juce::Label themeLabel, autoplayLabel, tempoLabel, expandedLabel, latchLabel, velocityLabel, transposeLabel,
@@ -79,7 +88,7 @@ private:
 
     // Information panel
     juce::HyperlinkButton manualLink;
-    juce::Label infoHeading, manualPathLabel, versionLabel, hintLabel;
+    juce::Label infoHeading, manualPathLabel, versionLabel, hintLabel, soundLabel, stateLabel;
 
     // Audition synth panel
     juce::Label synthHeading;

@@ -31,7 +31,7 @@ inline constexpr int kPanelCorner = 6;
 inline constexpr int kInfoGap = 10; // between the synth panel and the information panel
 inline constexpr int kInfoMargin = 8; // below the information panel
 
-inline constexpr std::array<Item, 42> kItems { {
+inline constexpr std::array<Item, 44> kItems { {
     { "globalPanel", 8, 8, 788, 116 },
     { "globalHeading", 22, 22, kLabelW, kLabelH },
     { "themeLabel", 132, 22, kLabelW, kLabelH },
@@ -76,6 +76,8 @@ inline constexpr std::array<Item, 42> kItems { {
     { "manualPathLabel", 22, 446, 760, kLabelH },
     { "versionLabel", 22, 468, 300, kLabelH },
     { "hintLabel", 22, 490, 760, kLabelH },
+    { "soundLabel", 22, 512, 760, kLabelH },
+    { "stateLabel", 22, 534, 760, kLabelH },
 } };
 
 inline constexpr bool appliesTo (const Item& i, bool standalone)

@@ -253,7 +253,8 @@ TEST_F (SqueezedText, EveryChoiceFitsItsBox)
 {
     auto& arp = dynamic_cast<ArpTab&> (view().getTabPage (0));
     for (auto* box : { &arp.scopeBox, (juce::ComboBox*) &arp.chordRowBox, &arp.modeBox, (juce::ComboBox*) &arp.rateBox,
-                       &arp.bassBox, &arp.chordTypeBox, &arp.voicingBox, &view().getScaleBox(), &view().getRootBox() })
+                       &arp.bassBox, &arp.chordTypeBox, &arp.voicingBox, &view().getScaleBox(), &view().getRootBox(),
+                       (juce::ComboBox*) &arp.ccLaneBox })
     {
         const auto font = box->getLookAndFeel().getComboBoxFont (*box);
         for (int i = 0; i < box->getNumItems(); ++i)
@@ -262,6 +263,9 @@ TEST_F (SqueezedText, EveryChoiceFitsItsBox)
             EXPECT_LE (BwkCompat::textWidth (font, text), room (*box)) << text << " in a box " << box->getWidth() << " wide";
         }
     }
+    // The lane's custom controller names its number.
+    const auto font = arp.ccLaneBox.getLookAndFeel().getComboBoxFont (arp.ccLaneBox);
+    EXPECT_LE (BwkCompat::textWidth (font, "Custom (CC127)..."), room (arp.ccLaneBox));
 }
 
 TEST_F (SqueezedText, ALongChordDropsItsPrefixRatherThanShrink)

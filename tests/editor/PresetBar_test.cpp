@@ -351,3 +351,27 @@ TEST_F (StandalonePlay, PlayButtonStartsTheInternalTransportAndHeldKeysPlay)
     processor->releaseResources();
 }
 } // namespace
+
+namespace
+{
+// Without an audio device the stand-alone says once that nothing will be heard;
+// with one it says nothing of the kind.
+TEST_F (StandalonePlay, WithoutAnAudioDeviceTheLineSaysNothingWillBeHeard)
+{
+    open (juce::AudioProcessor::wrapperType_Standalone);
+    processor->standaloneOutput = { "Built-in Audio", "", true };
+    tick();
+    EXPECT_FALSE (view().getFeedbackText().contains ("No audio device"));
+
+    closeEditor();
+    open (juce::AudioProcessor::wrapperType_Standalone);
+    tick();
+    EXPECT_FALSE (view().getFeedbackText().contains ("No audio device")) << "not said before the application knows";
+    processor->standaloneOutput = { "", "Brindlewick Out", true };
+    tick();
+    EXPECT_EQ (view().getFeedbackText(), MainView::kNoAudioDevice);
+    view().showFeedbackNow ("Something else");
+    tick();
+    EXPECT_EQ (view().getFeedbackText(), "Something else") << "said once";
+}
+} // namespace

@@ -344,7 +344,7 @@ TEST_F (SettingsPage, LayoutFollowsTheTableForEachWrapper)
 
         const auto info = SettingsTabLayout::infoPanelFor (page->getHeight());
         EXPECT_GT (info.h, 100);
-        for (const char* row : { "infoHeading", "manualLink", "manualPathLabel", "versionLabel", "hintLabel" })
+        for (const char* row : { "infoHeading", "manualLink", "manualPathLabel", "versionLabel", "hintLabel", "soundLabel", "stateLabel" })
         {
             const auto b = page->componentFor (row)->getBounds();
             EXPECT_TRUE (juce::Rectangle<int> (info.x, info.y, info.w, info.h).contains (b)) << row;
@@ -362,7 +362,28 @@ TEST_F (SettingsPage, InformationPanelShowsTheVersionAndLinksTheManual)
     EXPECT_EQ (manual.getFileName(), "manual.md");
     EXPECT_TRUE (page->getManualLink().isEnabled());
     EXPECT_EQ (page->getManualLink().getURL().getLocalFile(), manual);
-    EXPECT_EQ (page->componentFor ("manualPathLabel")->getTitle(), juce::String());
-    EXPECT_EQ (dynamic_cast<juce::Label*> (page->componentFor ("manualPathLabel"))->getText(), manual.getFullPathName());
+    EXPECT_TRUE (page->getManualLink().getTooltip().contains (manual.getFullPathName()));
+    // No path of the machine that built it is shown on the page.
+    for (auto* child : page->getChildren())
+    {
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+        {
+            EXPECT_FALSE (label->getText().contains ("/")) << label->getText();
+        }
+    }
+}
+
+// What the panel says about sound: the plug-in plays into its track; the
+// stand-alone names its device or says that nothing is heard without one.
+TEST (SettingsSound, TheSoundLineSaysWhereTheMusicGoes)
+{
+    using Output = BrindlewickAudioProcessor::StandaloneOutput;
+    EXPECT_TRUE (SettingsTab::soundText (false, {}).contains ("track"));
+    EXPECT_TRUE (SettingsTab::soundText (true, {}).isEmpty()) << "nothing said before the application knows";
+    EXPECT_EQ (SettingsTab::soundText (true, Output { "Built-in Audio", "", true }),
+               "Sound: Built-in Audio. Hold keys on your MIDI keyboard, or press Play.");
+    const auto silent = SettingsTab::soundText (true, Output { "", "Brindlewick Out", true });
+    EXPECT_TRUE (silent.startsWith ("No audio device: nothing is heard"));
+    EXPECT_TRUE (silent.contains ("Brindlewick Out"));
 }
 } // namespace

@@ -115,6 +115,9 @@ bool render (const Variant& v, const juce::File& folder, const juce::File& scrat
                                                                : juce::AudioProcessor::wrapperType_Undefined);
     BrindlewickAudioProcessor processor (options);
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    // As on a machine without sound: the MIDI goes to the application's own port.
+    if (v.standalone)
+        processor.standaloneOutput = { {}, "Brindlewick Out", true };
 
     setParameter (processor, BrindlewickAudioProcessor::GLOBAL_THEME_ID, v.dark ? 1.0f : 0.0f);
     setParameter (processor, BrindlewickAudioProcessor::ARP_COMPLEX_ID, v.expanded ? 1.0f : 0.0f);
