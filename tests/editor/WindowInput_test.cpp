@@ -22,6 +22,7 @@ protected:
         clock.advance (1000);
         editor->addToDesktop (0);
         editor->setVisible (true);
+        editor->toFront (true);
         // The window takes the X input focus once it is mapped.
         for (int i = 0; i < 200 && ! editor->getPeer()->isFocused(); ++i)
         {
