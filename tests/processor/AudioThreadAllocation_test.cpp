@@ -37,6 +37,7 @@ TEST (AudioThreadAllocation, SteadyStateBlocksDoNotAllocateOrLock)
         int channel;
         bool synth;
         int rate = 3;
+        int lane = 74; // the lane's destination
     };
     const Case cases[] {
         { "arpeggio 48k/512", 48000.0, 512, true, 1, false },
@@ -47,6 +48,9 @@ TEST (AudioThreadAllocation, SteadyStateBlocksDoNotAllocateOrLock)
         { "muted channel", 48000.0, 512, true, 0, false },
         { "arpeggio with the audition synth", 48000.0, 512, true, 1, true },
         { "chord mode with the audition synth", 44100.0, 128, false, 1, true },
+        { "chance lane", 48000.0, 256, true, 1, false, 3, BwkVocab::kLaneChance },
+        { "ratchet lane", 48000.0, 64, true, 1, false, 6, BwkVocab::kLaneRatchet },
+        { "ratchet lane at the free rate", 48000.0, 512, true, 1, false, 14, BwkVocab::kLaneRatchet },
     };
 
     for (const auto& c : cases)
@@ -58,8 +62,11 @@ TEST (AudioThreadAllocation, SteadyStateBlocksDoNotAllocateOrLock)
         host.setParameter (P::SYNTH_ENABLED_ID, c.synth ? 1.0f : 0.0f);
         host.setParameter (P::ARP_RATE_ID, (float) c.rate);
         host.setParameter (P::ARP_FREE_HZ_ID, 20.0f);
-        host.setParameter (P::ARP_CC_LANE_NUMBER_ID, 74.0f);
+        host.setParameter (P::ARP_CC_LANE_NUMBER_ID, (float) c.lane);
         host.processor().liveGrid.setCcValue (0, 100);
+        if (c.lane < BwkVocab::kLaneOff) // every chance and strike count
+            for (int step = 1; step < 16; ++step)
+                host.processor().liveGrid.setCcValue (step, step * 8);
         host.playHead().playing = true;
 
         juce::MidiBuffer chord;

@@ -251,6 +251,21 @@ juce::String OfflineHost::dumpLoop (const juce::AudioProcessor& processor)
         out << "note\t" << e.startStep << "\t" << e.length << "\t" << e.note << "\t" << (int) e.velocity << "\t"
             << e.bassIndex << "\t" << e.markerSlot << "\n";
 
+    // A chance or ratchet lane: each step once, with its chance and whether the
+    // first pass plays it, or with its strike count.
+    double lastStep = -1.0;
+    for (const auto& e : buffer->events)
+    {
+        if ((e.chance < 0 && e.strikes <= 1) || e.stepStart == lastStep)
+            continue;
+        lastStep = e.stepStart;
+        if (e.chance >= 0)
+            out << "chance\t" << e.stepStart << "\t" << e.chance << "\t"
+                << (BwkTimeline::stepPlays (e, buffer->chanceSeed, 0) ? "plays" : "skips") << "\n";
+        else
+            out << "ratchet\t" << e.stepStart << "\t" << e.strikes << "\n";
+    }
+
     for (const auto& c : buffer->ccEvents)
         out << "cc\t" << c.time << "\t" << c.controller << "\t" << (int) c.value << "\n";
 
