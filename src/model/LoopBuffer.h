@@ -131,7 +131,10 @@ constexpr bool stepPlays (const ArpEvent& e, uint32_t seed, long long pass) noex
         z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
         return z ^ (z >> 31);
     };
-    const auto step = (int64_t) e.stepStart - (e.stepStart < (double) (int64_t) e.stepStart ? 1 : 0);
+    // The step by where it starts, to a 65536th of a sixteenth: steps faster than a
+    // sixteenth decide apart, a ratchet's strikes together.
+    const double scaled = e.stepStart * 65536.0;
+    const auto step = (int64_t) (scaled < 0.0 ? scaled - 0.5 : scaled + 0.5);
     auto h = mix ((uint64_t) seed);
     h = mix (h ^ (uint64_t) (uint32_t) e.scene);
     h = mix (h ^ (uint64_t) step);

@@ -97,6 +97,7 @@ TEST_F (RenderCommandsTest, ChoicesAreSetByLabelOrIndex)
         { "arpmode=3.5", "0 Up | 1 Down" },
         { "arpmode=Sideways", "3 Down-Up" },
         { "arpoctaves=2.5", "whole number from 1 to 6" },
+        { "arpcclanenumber=Sideways", "from -4 to 127 or a name (Ratchet, Chance, Off, Velocity)" },
         { "arpenabled=0.5", "0 or 1" },
         { "arpgate=1.5", "from 0.05 to 1" },
         { "arpmod=1", "did you mean arpmode" },

@@ -151,7 +151,8 @@ juce::String set (juce::AudioProcessorValueTreeState& tree, const juce::String& 
     if (auto* integer = dynamic_cast<juce::AudioParameterInt*> (p))
     {
         // A named value by its name ("--set arpcclanenumber=Chance").
-        if (const auto row = BwkParams::indexOf (id.toStdString()); ! value && row >= 0)
+        const auto row = BwkParams::indexOf (id.toStdString());
+        if (! value && row >= 0)
             for (int v = integer->getRange().getStart(); BwkParams::kTable[(size_t) row].nameOf (v) != nullptr; ++v)
                 if (text.trim().equalsIgnoreCase (BwkParams::kTable[(size_t) row].nameOf (v)))
                 {
@@ -161,7 +162,13 @@ juce::String set (juce::AudioProcessorValueTreeState& tree, const juce::String& 
 
         const auto range = integer->getRange();
         if (! whole || *value < range.getStart() || *value > range.getEnd())
-            return prefix + "takes a whole number from " + juce::String (range.getStart()) + " to " + juce::String (range.getEnd()) + ", got '" + text + "'";
+        {
+            juce::StringArray names;
+            for (int v = range.getStart(); row >= 0 && BwkParams::kTable[(size_t) row].nameOf (v) != nullptr; ++v)
+                names.add (BwkParams::kTable[(size_t) row].nameOf (v));
+            return prefix + "takes a whole number from " + juce::String (range.getStart()) + " to " + juce::String (range.getEnd())
+                   + (names.isEmpty() ? juce::String() : " or a name (" + names.joinIntoString (", ") + ")") + ", got '" + text + "'";
+        }
         integer->setValueNotifyingHost (integer->convertTo0to1 ((float) *value));
         return {};
     }
