@@ -629,8 +629,7 @@ namespace
 // below them still off, as anything below the lane's range always read.
 TEST_F (HostStateTest, LaneDestinationsKeepTheirMeaning)
 {
-    const std::pair<double, float> cases[] { { -9.0, -2.0f }, { -5.0, -2.0f }, { -4.0, -4.0f }, { -3.0, -3.0f }, { -2.0, -2.0f },
-                                             { -1.0, -1.0f }, { 0.0, 0.0f }, { 74.0, 74.0f }, { 300.0, 127.0f } };
+    const std::pair<double, float> cases[] { { -9.0, -2.0f }, { -5.0, -2.0f }, { -4.0, -4.0f }, { -3.0, -3.0f }, { -2.0, -2.0f }, { -1.0, -1.0f }, { 0.0, 0.0f }, { 74.0, 74.0f }, { 300.0, 127.0f } };
     for (const auto& [stored, meant] : cases)
     {
         auto xml = savedXml();

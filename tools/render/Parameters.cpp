@@ -166,8 +166,7 @@ juce::String set (juce::AudioProcessorValueTreeState& tree, const juce::String& 
             juce::StringArray names;
             for (int v = range.getStart(); row >= 0 && BwkParams::kTable[(size_t) row].nameOf (v) != nullptr; ++v)
                 names.add (BwkParams::kTable[(size_t) row].nameOf (v));
-            return prefix + "takes a whole number from " + juce::String (range.getStart()) + " to " + juce::String (range.getEnd())
-                   + (names.isEmpty() ? juce::String() : " or a name (" + names.joinIntoString (", ") + ")") + ", got '" + text + "'";
+            return prefix + "takes a whole number from " + juce::String (range.getStart()) + " to " + juce::String (range.getEnd()) + (names.isEmpty() ? juce::String() : " or a name (" + names.joinIntoString (", ") + ")") + ", got '" + text + "'";
         }
         integer->setValueNotifyingHost (integer->convertTo0to1 ((float) *value));
         return {};
