@@ -250,6 +250,11 @@ void ArpeggiatorProcessor::emitFromTimeline (const BwkTimeline::Buffer& buffer, 
         {
             for (const auto& e : buffer.events)
             {
+                // Swing moves a note by at most half a step: one further away from the
+                // block than a step cannot start in it, and needs no placing.
+                if (base + e.startStep + 1.0 < from || base + e.startStep - 1.0 >= to)
+                    continue;
+
                 const auto place = placeNote (buffer, e, base, L, s);
                 const double t = place.on;
                 if (from <= t && t < to && BwkTimeline::stepPlays (e, buffer.chanceSeed, pass))
