@@ -110,6 +110,22 @@ TEST (ChanceLane, PlaysItsShareAndTheSameWhoeverPlaysIt)
     }
 }
 
+// At the free rate too: the groups play their share of the passes, the same at any
+// block size and offline.
+TEST (ChanceLane, AtTheFreeRateToo)
+{
+    auto setup = chanceLane (64);
+    setup.rate = 14;
+    setup.freeHz = 8.0f; // a free step of 6000 samples, one group per step
+    const auto heard = play (setup, 40, 512);
+    const double freeSteps = 40.0 * (double) kBar / 6000.0;
+    const double share = (double) heard.size() / freeSteps;
+    EXPECT_GT (share, 0.4);
+    EXPECT_LT (share, 0.75); // the empty step always plays
+    EXPECT_EQ (play (setup, 40, 64), heard);
+    EXPECT_EQ (play (setup, 40, 4096, false), heard);
+}
+
 // A step plays or not by where it lies: going back to a position gives the same
 // choice there, and the passes do not all choose alike.
 TEST (ChanceLane, TheSamePositionChoosesTheSameAgain)
