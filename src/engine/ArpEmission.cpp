@@ -92,6 +92,7 @@ double swungAbsolute (const BwkTimeline::Buffer& buffer, double x, double loopLe
     const double base = loopLength * std::floor (x / loopLength);
     return base + ArpeggiatorProcessor::swungPosition (buffer, x - base, swing);
 }
+
 // Where a note of pass `base` starts and ends on the host's timeline (grid steps).
 // Swing moves a ratchet's step, not its strikes: they keep their even shares of the
 // step as swing stretches or shortens it, and their ends are fixed with them.
@@ -184,9 +185,8 @@ void ArpeggiatorProcessor::catchUpChordStart (const BwkTimeline::Buffer& buffer,
     {
         const double passes = std::ceil ((earliest - e.startStep) / L);
         const double k = e.startStep + L * passes;
-        auto place = placeNote (buffer, e, L * passes, L, swing);
-        if (! place.offSwung)
-            place = { swungAbsolute (buffer, k, L, swing), k + e.length, false };
+        const auto place = e.strikes > 1 ? placeNote (buffer, e, L * passes, L, swing)
+                                         : Placement { swungAbsolute (buffer, k, L, swing), k + e.length, false };
         const double offAt = place.offSwung ? place.off : swungAbsolute (buffer, place.off, L, swing);
         if (earliest <= k && place.on < from && offAt > startStep && BwkTimeline::stepPlays (e, buffer.chanceSeed, (long long) passes))
         {

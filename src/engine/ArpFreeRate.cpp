@@ -30,6 +30,8 @@ void ArpeggiatorProcessor::processFreeRateBlock (const BwkTimeline::Buffer& buff
         const bool sameClock = freeRun.active && phase == freeRun.lastPhase;
         const auto lastStep = sameClock ? freeRun.lastStep : (long long) std::floor (phase);
         freeRun = { true, phase, 0, hz, sampleRate, phase, lastStep };
+        if (! sameClock)
+            freeRatePendingOns.clear(); // strikes of a step the moved clock left behind
     }
 
     const double samplesPerFreeStep = sampleRate / hz;

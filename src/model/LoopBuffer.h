@@ -113,6 +113,7 @@ private:
             list.push_back (item);
     }
 };
+
 // Whether a note's step plays on the given pass of the loop (passes counted from
 // the transport start). A pure function of the scene, the step, the pass and the
 // seed, so the same position always decides the same way, whoever plays the loop:
