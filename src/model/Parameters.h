@@ -179,8 +179,8 @@ constexpr Spec with (Spec s, int presetOrder, int markerKind, const char* unit, 
     return s;
 }
 
-// An integer whose lowest values have names ("Off" for -2): the names are text
-// for those values wherever a value is shown or typed.
+// An integer whose lowest values have names ("Off" for -2), which the tools and
+// the editor show and read for those values.
 constexpr Spec named (Spec s, Labels names)
 {
     s.labels = names;

@@ -63,22 +63,9 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameter (const BwkParams::Spec
         case BwkParams::Kind::choice:
             return std::make_unique<juce::AudioParameterChoice> (id, s.name, toStringArray (s.labels), (int) s.defaultValue);
         case BwkParams::Kind::integer:
-        {
-            // Named values read and type as their names ("Off"), the rest as numbers.
-            juce::AudioParameterIntAttributes attributes;
-            if (s.labels.size > 0)
-                attributes = attributes.withStringFromValueFunction ([&s] (int value, int) {
-                                           const auto* name = s.nameOf (value);
-                                           return name != nullptr ? juce::String (name) : juce::String (value);
-                                       })
-                                 .withValueFromStringFunction ([&s] (const juce::String& text) {
-                                     for (int v = (int) s.start; v < (int) s.start + s.labels.size; ++v)
-                                         if (text.trim().equalsIgnoreCase (s.nameOf (v)))
-                                             return v;
-                                     return text.trim().getIntValue();
-                                 });
-            return std::make_unique<juce::AudioParameterInt> (id, s.name, (int) s.start, (int) s.end, (int) s.defaultValue, attributes);
-        }
+            // Named values show as numbers to the host, as an LV2 host (which shows
+            // plain values) sees them too; the tools and the editor name them.
+            return std::make_unique<juce::AudioParameterInt> (id, s.name, (int) s.start, (int) s.end, (int) s.defaultValue);
         case BwkParams::Kind::boolean:
             return std::make_unique<juce::AudioParameterBool> (id, s.name, s.defaultValue > 0.5f);
         case BwkParams::Kind::real:

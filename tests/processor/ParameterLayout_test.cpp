@@ -57,7 +57,7 @@ const std::vector<Row>& table()
         { "latch", "Latch", Kind::boolean, 0, 1, 0 },
         { "velocitymode", "Velocity", Kind::choice, 0, 1, 0, 2, "Input" },
         { "globaltranspose", "Transpose", Kind::choice, 0, 4, 2, 5, "0" },
-        { "arpcclanenumber", "CC Number", Kind::integer, -4, 127, -2, 0, "Off" },
+        { "arpcclanenumber", "CC Number", Kind::integer, -4, 127, -2, 0, "-2" },
         { "midichannel", "MIDI Channel", Kind::choice, 0, 16, 1, 17, "1" },
         { "synthcutoff", "Synth Cutoff", Kind::real, 80, 18000, 920 },
         { "synthcharacter", "Synth Character", Kind::real, 0, 1, 0.3f, 0, "30%" },
@@ -120,22 +120,6 @@ TEST_F (ParameterLayoutTest, HostSeesEveryParameterInTableOrder)
         // Only the scene selector carries a version hint.
         EXPECT_EQ (p->getVersionHint(), std::strcmp (row.id, "arpsceneindex") == 0 ? 2 : 0);
     }
-}
-
-// The lane's destinations below 0 read and type as their names; controller
-// numbers as numbers.
-TEST_F (ParameterLayoutTest, LaneDestinationsShowAndTypeAsTheirNames)
-{
-    auto* lane = processor.parameters.getParameter (P::ARP_CC_LANE_NUMBER_ID);
-    ASSERT_NE (lane, nullptr);
-    const std::pair<int, const char*> cases[] { { -4, "Ratchet" }, { -3, "Chance" }, { -2, "Off" }, { -1, "Velocity" }, { 0, "0" }, { 74, "74" } };
-    for (const auto& [value, text] : cases)
-    {
-        const auto normalised = lane->convertTo0to1 ((float) value);
-        EXPECT_EQ (lane->getText (normalised, 100), text);
-        EXPECT_FLOAT_EQ (lane->convertFrom0to1 (lane->getValueForText (text)), (float) value) << text;
-    }
-    EXPECT_FLOAT_EQ (lane->convertFrom0to1 (lane->getValueForText ("chance")), -3.0f);
 }
 
 TEST_F (ParameterLayoutTest, AFreshInstanceStartsFromTheDefaultPreset)
