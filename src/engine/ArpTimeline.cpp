@@ -468,6 +468,7 @@ bool Timeline::render (const ArpeggiatorProcessor& engine, const RenderInputs& i
         addRatchets (out, velocityTable);
     }
     out.chanceSeed = in.chanceSeed;
+    out.laneDestination = in.ccLaneNumber;
 
     // By start, equal starts in the order they were added (the index rides in
     // onsetIndex until the onsets are counted): the same order as a stable sort,

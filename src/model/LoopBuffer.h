@@ -83,6 +83,7 @@ struct Buffer
     int32_t onsetCount = 0;
     int32_t generation = 0;
     uint32_t chanceSeed = 0; // varies the chance lane's decisions
+    int32_t laneDestination = -2; // what the lane did to this loop: -4..-1 or a controller
 
     // A buffer rendered on the audio thread keeps the storage it was given: it never
     // grows, and a render that needs more marks it overflowed instead.

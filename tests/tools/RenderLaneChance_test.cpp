@@ -42,6 +42,12 @@ TEST_F (RenderLaneChanceTest, DumpShowsEachStepsChanceAndTheSeedVariesIt)
     const auto chances = linesStartingWith (seed3, "chance\t");
     ASSERT_FALSE (chances.isEmpty()) << seed3;
 
+    // One line for every step that plays notes.
+    std::set<juce::String> steps;
+    for (const auto& line : linesStartingWith (seed3, "note\t"))
+        steps.insert (juce::StringArray::fromTokens (line, "\t", "")[1]);
+    EXPECT_EQ ((size_t) chances.size(), steps.size());
+
     // The preset's lane: 127 on the first step always plays.
     EXPECT_EQ (chances[0], "chance\t0\t127\tplays");
     std::set<juce::String> decisions;
@@ -87,6 +93,10 @@ TEST_F (RenderLaneChanceTest, ExportHoldsTheFirstPass)
     const auto ratchets = run ({ "--set", "arpcclanenumber=Ratchet", "--dump-loop", "--export-loop", loop.getFullPathName() }).output;
     const auto strikes = linesStartingWith (ratchets, "ratchet\t");
     ASSERT_FALSE (strikes.isEmpty());
+    int struck = 0;
+    for (const auto& line : strikes)
+        struck += juce::StringArray::fromTokens (line, "\t", "")[2].getIntValue();
+    EXPECT_EQ (struck, linesStartingWith (ratchets, "note\t").size()) << "the preset plays one note a step: its strikes are the notes";
     EXPECT_EQ (strikes[0], "ratchet\t0\t4") << "the preset's first lane value, 127, strikes four times";
     const auto plain = run ({ "--set", "arpcclanenumber=Off", "--dump-loop" }).output;
     EXPECT_GT (linesStartingWith (ratchets, "note\t").size(), 2 * linesStartingWith (plain, "note\t").size());
