@@ -170,7 +170,7 @@ void applyAction (const BwkMarkers::ActionEntry& action, const RenderInputs& in,
 }
 
 void renderSegment (const ArpeggiatorProcessor& engine, const RenderInputs& in, int a, int b, RenderState& r,
-                    int baseVelocity, Buffer& out, std::span<int8_t> velocityTable)
+                    int baseVelocity, Buffer& out, std::span<int8_t> laneTable)
 {
     if (a >= b)
         return;
@@ -186,7 +186,7 @@ void renderSegment (const ArpeggiatorProcessor& engine, const RenderInputs& in, 
 
             // Velocity, chance and ratchets are read per step once the notes are laid out.
             if (in.ccLaneNumber < 0)
-                velocityTable[(size_t) s] = (int8_t) v;
+                laneTable[(size_t) s] = (int8_t) v;
             else
                 out.addCc ({ (double) s, std::clamp ((int) in.ccLaneNumber, 0, 127), (uint8_t) v, s });
         }
@@ -373,8 +373,8 @@ bool Timeline::render (const ArpeggiatorProcessor& engine, const RenderInputs& i
         lengthSteps = measureUnarrangedLoop (in, r.state);
 
     out.lengthSteps = lengthSteps;
-    const std::span<int8_t> velocityTable (velocityScratch.data(), (size_t) lengthSteps);
-    std::fill (velocityTable.begin(), velocityTable.end(), (int8_t) -1);
+    const std::span<int8_t> laneTable (laneScratch.data(), (size_t) lengthSteps);
+    std::fill (laneTable.begin(), laneTable.end(), (int8_t) -1);
 
     int baseVelocity = 100;
     if (in.useHeldVelocity)
@@ -419,7 +419,7 @@ bool Timeline::render (const ArpeggiatorProcessor& engine, const RenderInputs& i
     {
         const auto [slot, marker] = ordered[o];
         const int pos = std::clamp ((int) marker->stepPos, 0, lengthSteps);
-        renderSegment (engine, in, prev, pos, r, baseVelocity, out, velocityTable);
+        renderSegment (engine, in, prev, pos, r, baseVelocity, out, laneTable);
         prev = pos;
 
         // Shifts last one segment; the scene, lane, key and swing carry on.
@@ -437,7 +437,7 @@ bool Timeline::render (const ArpeggiatorProcessor& engine, const RenderInputs& i
         r.markerSlot = slot;
     }
 
-    renderSegment (engine, in, prev, lengthSteps, r, baseVelocity, out, velocityTable);
+    renderSegment (engine, in, prev, lengthSteps, r, baseVelocity, out, laneTable);
 
     if (in.globalTranspose != 0)
     {
@@ -453,7 +453,7 @@ bool Timeline::render (const ArpeggiatorProcessor& engine, const RenderInputs& i
     {
         for (auto& e : out.events)
             if (e.stepIndex >= 0 && e.stepIndex < lengthSteps)
-                if (const int v = velocityTable[(size_t) e.stepIndex]; v >= 0)
+                if (const int v = laneTable[(size_t) e.stepIndex]; v >= 0)
                     e.velocity = (uint8_t) std::clamp (v, 1, 127);
     }
     else if (in.ccLaneNumber == BwkVocab::kLaneChance)
@@ -461,11 +461,11 @@ bool Timeline::render (const ArpeggiatorProcessor& engine, const RenderInputs& i
         // Decided as the loop plays, pass by pass; the walk has already taken every
         // step's note, so a skipped step leaves a gap and the pattern stays on the grid.
         for (auto& e : out.events)
-            e.chance = laneValueOf (e, velocityTable);
+            e.chance = laneValueOf (e, laneTable);
     }
     else if (in.ccLaneNumber == BwkVocab::kLaneRatchet)
     {
-        addRatchets (out, velocityTable);
+        addRatchets (out, laneTable);
     }
     out.chanceSeed = in.chanceSeed;
     out.laneDestination = in.ccLaneNumber;

@@ -98,7 +98,7 @@ private:
 
     std::array<Buffer, kNumBuffers> buffers;
     Capacity capacity;
-    std::array<int8_t, kMaxLoopSteps> velocityScratch {}; // the lane's velocities, step by step
+    std::array<int8_t, kMaxLoopSteps> laneScratch {}; // the lane's value for each step: a velocity, chance or strike count
     std::atomic<int> publishedIndex { kNone };
     std::atomic<int> readerIndex { kNone };
     std::atomic<int32_t> publishCount { 0 };
