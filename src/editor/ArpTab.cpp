@@ -338,9 +338,13 @@ void ArpTab::buildGateGrid()
     for (int r = 0; r < kGridRows; ++r)
         setUpLabel (rowLabels[(size_t) r], labels[r], juce::Justification::centredRight);
 
-    ccLaneBox.addItemList ({ "Modulation: Off", "Velocity", "Mod (CC1)", "Cutoff (CC74)", "Resonance (CC71)",
-                             "Attack (CC73)", "Decay (CC75)", "Character (CC70)", "Custom..." },
-                           1);
+    ccLaneBox.addItem ("Modulation: Off", 1);
+    ccLaneBox.addItem (BwkVocab::kLaneDestinations[3], 2);
+    ccLaneBox.addItem (BwkVocab::kLaneDestinations[1], kChanceItemId);
+    ccLaneBox.addItem (BwkVocab::kLaneDestinations[0], kRatchetItemId);
+    ccLaneBox.addItemList ({ "Mod (CC1)", "Cutoff (CC74)", "Resonance (CC71)", "Attack (CC73)", "Decay (CC75)",
+                             "Character (CC70)", "Custom..." },
+                           3);
     ccLaneBox.setJustificationType (juce::Justification::centredRight);
     ccLaneBox.getProperties().set ("fontHeight", 12.0f); // the longest controller names fit
     ccLaneBox.consumesPick = [] (int id) { return id == kCustomCcItemId; };
@@ -349,9 +353,9 @@ void ArpTab::buildGateGrid()
             openCustomCcNumberDialog();
     };
     ccLaneBox.onChange = [this] {
-        static constexpr int kLaneForItem[] { 0, -2, -1, 1, 74, 71, 73, 75, 70 };
+        static constexpr int kLaneForItem[] { 0, -2, -1, 1, 74, 71, 73, 75, 70, 0, BwkVocab::kLaneChance, BwkVocab::kLaneRatchet };
         const int id = ccLaneBox.getSelectedId();
-        if (id >= 1 && id <= 8 && ccLaneAttachment != nullptr)
+        if (id >= 1 && id <= kRatchetItemId && id != kCustomCcItemId && ccLaneAttachment != nullptr)
             ccLaneAttachment->setValueAsCompleteGesture ((float) kLaneForItem[id]);
     };
     addAndMakeVisible (ccLaneBox);

@@ -29,6 +29,9 @@ public:
     static constexpr int kFreeRateIndex = 14;
     static constexpr int kFreeRateItemId = 15;
     static constexpr int kCustomCcItemId = 9;
+    // Listed after "Velocity"; their ids follow the older items'.
+    static constexpr int kChanceItemId = 10;
+    static constexpr int kRatchetItemId = 11;
 
     ArpTab (BrindlewickAudioProcessor&, BrindlewickAudioProcessorEditor&);
     ~ArpTab() override;

@@ -26,8 +26,10 @@ struct LaneChoice
 };
 
 constexpr LaneChoice kLaneChoices[] {
-    { -2, 1, "Off", "off" },
-    { -1, 2, "Velocity", "velocity" },
+    { BwkVocab::kLaneOff, 1, BwkVocab::kLaneDestinations[2], "off" },
+    { BwkVocab::kLaneVelocity, 2, BwkVocab::kLaneDestinations[3], "velocity" },
+    { BwkVocab::kLaneChance, ArpTab::kChanceItemId, BwkVocab::kLaneDestinations[1], "chance" },
+    { BwkVocab::kLaneRatchet, ArpTab::kRatchetItemId, BwkVocab::kLaneDestinations[0], "ratchet" },
     { 1, 3, "Mod (CC1)", "cc1" },
     { 74, 4, "Cutoff (CC74)", "cc74" },
     { 71, 5, "Resonance (CC71)", "cc71" },
@@ -44,12 +46,17 @@ const LaneChoice* laneChoiceFor (int n)
     return nullptr;
 }
 
-// The lane number a raw parameter value names: rounded, at most 127, anything
-// below -1 meaning off.
+// The lane number a raw parameter value names: rounded, limited to the
+// parameter's range.
 int laneFromValue (float v)
 {
-    const int n = juce::jmin (juce::roundToInt (v), 127);
-    return n < -1 ? -2 : n;
+    return juce::jlimit (BwkVocab::kLaneRatchet, 127, juce::roundToInt (v));
+}
+
+CcCellButton::Look lookOfLane (int n)
+{
+    return n == BwkVocab::kLaneChance ? CcCellButton::Look::chance
+                                      : (n == BwkVocab::kLaneRatchet ? CcCellButton::Look::ratchet : CcCellButton::Look::bar);
 }
 } // namespace
 
@@ -143,7 +150,8 @@ void ArpTab::refreshCcLane()
     {
         auto& cell = *ccCells[(size_t) s];
         cell.setValue (processor.liveGrid.ccValue (s));
-        cell.setActive (s < length && n != -2);
+        cell.setLook (lookOfLane (n));
+        cell.setActive (s < length && n != BwkVocab::kLaneOff);
     }
 
     const auto* choice = laneChoiceFor (n);

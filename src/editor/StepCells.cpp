@@ -121,6 +121,14 @@ void CcCellButton::setValue (int v)
     repaint();
 }
 
+void CcCellButton::setLook (Look l)
+{
+    if (l == look)
+        return;
+    look = l;
+    repaint();
+}
+
 void CcCellButton::setActive (bool b)
 {
     if (b == active)
@@ -162,7 +170,29 @@ void CcCellButton::paint (juce::Graphics& g)
     g.setColour (treat (BwkTheme::of (*this).cellOff));
     g.fillRoundedRectangle (r, kCorner);
 
-    if (value >= 0)
+    if (value >= 0 && look == Look::ratchet)
+    {
+        // The strikes side by side, as they fall in the step, as tall as the quarter
+        // of the cell that picks their count.
+        const int strikes = value / 32 + 1;
+        const float h = r.getHeight() * (float) strikes / 4.0f;
+        const float slot = r.getWidth() / (float) strikes;
+        const float w = juce::jmax (2.0f, slot * 0.5f);
+        g.setColour (treat (BwkCells::kCcBarColour));
+        for (int k = 0; k < strikes; ++k)
+            g.fillRoundedRectangle (r.getX() + slot * ((float) k + 0.5f) - w / 2.0f, r.getBottom() - h, w, h, 1.0f);
+    }
+    else if (value >= 0 && look == Look::chance)
+    {
+        // How likely the step is to play: a lighter bar under a firm top line.
+        const float b = juce::jmax (1.0f, juce::jlimit (0.0f, 1.0f, (float) value / 127.0f) * r.getHeight());
+        const auto bar = r.withTop (r.getBottom() - b);
+        g.setColour (treat (BwkCells::kCcBarColour.withAlpha (0.4f)));
+        g.fillRoundedRectangle (bar, kCorner);
+        g.setColour (treat (BwkCells::kCcBarColour));
+        g.fillRect (bar.withHeight (juce::jmin (2.0f, bar.getHeight())));
+    }
+    else if (value >= 0)
     {
         g.setColour (treat (BwkTheme::of (*this).laneBar));
         const float b = juce::jmax (1.0f, juce::jlimit (0.0f, 1.0f, (float) value / 127.0f) * r.getHeight());

@@ -49,8 +49,20 @@ public:
     bool active = true;
     bool dragging = false;
 
+    // What the lane's values mean, which decides how a value is drawn: a bar for a
+    // controller or velocity, a lighter bar with a top line for the chance that the
+    // step plays, and one to four marks for the strikes of a ratchet.
+    enum class Look
+    {
+        bar,
+        chance,
+        ratchet
+    };
+    Look look = Look::bar;
+
     void setValue (int v);
     void setActive (bool b);
+    void setLook (Look l);
 
     // Height above the clear zone.
     int usableHeight() const noexcept;

@@ -14,6 +14,7 @@ ArpeggiatorProcessor::ArpeggiatorProcessor()
     pendingOffs.reserve (1024);
     soundingNotes.reserve (1024);
     freeRatePendingOffs.reserve (1024);
+    freeRatePendingOns.reserve (1024);
     queued.reserve (4096);
 }
 
@@ -91,6 +92,34 @@ double swungAbsolute (const BwkTimeline::Buffer& buffer, double x, double loopLe
     const double base = loopLength * std::floor (x / loopLength);
     return base + ArpeggiatorProcessor::swungPosition (buffer, x - base, swing);
 }
+
+// Where a note of pass `base` starts and ends on the host's timeline (grid steps).
+// Swing moves a ratchet's step, not its strikes: they keep their even shares of the
+// step as swing stretches or shortens it, and their ends are fixed with them.
+struct Placement
+{
+    double on = 0.0;
+    double off = 0.0;
+    bool offSwung = false; // off is final; otherwise it is swung when it falls due
+};
+
+Placement placeNote (const BwkTimeline::Buffer& buffer, const BwkTimeline::ArpEvent& e, double base, double loopLength,
+                     float swing) noexcept
+{
+    if (e.strikes <= 1 || ! (e.stepLength > 0.0))
+        return { base + ArpeggiatorProcessor::swungPosition (buffer, e.startStep, swing), base + e.startStep + e.length, false };
+
+    const double from = swungAbsolute (buffer, e.stepStart, loopLength, swing);
+    const double to = swungAbsolute (buffer, e.stepStart + e.stepLength, loopLength, swing);
+    auto at = [&] (double x) { return base + from + (x - e.stepStart) / e.stepLength * (to - from); };
+    return { at (e.startStep), at (e.startStep + e.length), true };
+}
+
+double offPosition (const BwkTimeline::Buffer& buffer, const ArpeggiatorProcessor::PendingOff& off, double loopLength,
+                    float swing) noexcept
+{
+    return off.swung ? off.step : swungAbsolute (buffer, off.step, loopLength, swing);
+}
 } // namespace
 
 bool ArpeggiatorProcessor::queueNoteOn (int sample, int note, int velocity, int channel) noexcept
@@ -119,7 +148,7 @@ void ArpeggiatorProcessor::endBeforeRestrike (const BwkTimeline::Buffer& buffer,
         const auto& off = pendingOffs[i];
         if (off.note != note || off.onSample == strike.sample)
             continue;
-        const auto due = roundedSample (swungAbsolute (buffer, off.step, L, strike.swing), strike.startStep, strike.samplesPerStep);
+        const auto due = roundedSample (offPosition (buffer, off, L, strike.swing), strike.startStep, strike.samplesPerStep);
         if (due > strike.sample)
         {
             queueNoteOff (strike.sample, off.onSample, note, channel);
@@ -154,13 +183,16 @@ void ArpeggiatorProcessor::catchUpChordStart (const BwkTimeline::Buffer& buffer,
 
     for (const auto& e : buffer.events)
     {
-        const double k = e.startStep + L * std::ceil ((earliest - e.startStep) / L);
-        const double onAt = swungAbsolute (buffer, k, L, swing);
-        if (earliest <= k && onAt < from && swungAbsolute (buffer, k + e.length, L, swing) > startStep)
+        const double passes = std::ceil ((earliest - e.startStep) / L);
+        const double k = e.startStep + L * passes;
+        const auto place = e.strikes > 1 ? placeNote (buffer, e, L * passes, L, swing)
+                                         : Placement { swungAbsolute (buffer, k, L, swing), k + e.length, false };
+        const double offAt = place.offSwung ? place.off : swungAbsolute (buffer, place.off, L, swing);
+        if (earliest <= k && place.on < from && offAt > startStep && BwkTimeline::stepPlays (e, buffer.chanceSeed, (long long) passes))
         {
             endBeforeRestrike (buffer, { strikeSample, startStep, samplesPerStep, swing }, e.note, channel);
             if (queueNoteOn (strikeSample, e.note, e.velocity, channel))
-                pendingOffs.push_back ({ k + e.length, e.note, strikeSample });
+                pendingOffs.push_back ({ place.off, e.note, strikeSample, place.offSwung });
         }
     }
 }
@@ -218,14 +250,20 @@ void ArpeggiatorProcessor::emitFromTimeline (const BwkTimeline::Buffer& buffer, 
         {
             for (const auto& e : buffer.events)
             {
-                const double t = base + swungPosition (buffer, e.startStep, s);
-                if (from <= t && t < to)
+                // Swing moves a note by at most half a step: one further away from the
+                // block than a step cannot start in it, and needs no placing.
+                if (base + e.startStep + 1.0 < from || base + e.startStep - 1.0 >= to)
+                    continue;
+
+                const auto place = placeNote (buffer, e, base, L, s);
+                const double t = place.on;
+                if (from <= t && t < to && BwkTimeline::stepPlays (e, buffer.chanceSeed, pass))
                 {
                     const int sample = struckHere && t < keyStep ? std::max (keySample, sampleInBlock (t, startStep, samplesPerStep, numSamples))
                                                    : sampleInBlock (t, startStep, samplesPerStep, numSamples);
                     endBeforeRestrike (buffer, { sample, startStep, samplesPerStep, s }, e.note, channel);
                     if (queueNoteOn (sample, e.note, e.velocity, channel))
-                        pendingOffs.push_back ({ base + e.startStep + e.length, e.note, sample });
+                        pendingOffs.push_back ({ place.off, e.note, sample, place.offSwung });
                 }
             }
         }
@@ -245,7 +283,7 @@ void ArpeggiatorProcessor::emitFromTimeline (const BwkTimeline::Buffer& buffer, 
     for (size_t i = 0; i < pendingOffs.size();)
     {
         const auto& off = pendingOffs[i];
-        const double t = swungAbsolute (buffer, off.step, L, s);
+        const double t = offPosition (buffer, off, L, s);
         if (t < to)
         {
             queueNoteOff (sampleInBlock (t, startStep, samplesPerStep, numSamples), off.onSample, off.note, channel);
@@ -273,6 +311,7 @@ void ArpeggiatorProcessor::flushSoundingNotes (juce::MidiBuffer* midi, int chann
     soundingNotes.clear();
     pendingOffs.clear();
     freeRatePendingOffs.clear();
+    freeRatePendingOns.clear();
     synced = {};
     freeRun = {};
 }

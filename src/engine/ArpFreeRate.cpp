@@ -30,6 +30,8 @@ void ArpeggiatorProcessor::processFreeRateBlock (const BwkTimeline::Buffer& buff
         const bool sameClock = freeRun.active && phase == freeRun.lastPhase;
         const auto lastStep = sameClock ? freeRun.lastStep : (long long) std::floor (phase);
         freeRun = { true, phase, 0, hz, sampleRate, phase, lastStep };
+        if (! sameClock)
+            freeRatePendingOns.clear(); // strikes of a step the moved clock left behind
     }
 
     const double samplesPerFreeStep = sampleRate / hz;
@@ -45,6 +47,8 @@ void ArpeggiatorProcessor::processFreeRateBlock (const BwkTimeline::Buffer& buff
         onsetIndex = (onsetIndex + 1) % groups;
         freeRun.lastStep = i;
     }
+
+    queueDueFreeRateStrikes (blockEnd, blockStart, numSamples, channel, freeRun.origin, samplesPerFreeStep);
 
     // Gates that end inside this block, also those of notes it started.
     for (size_t i = 0; i < freeRatePendingOffs.size();)
@@ -78,21 +82,34 @@ void ArpeggiatorProcessor::emitFreeRateStep (const BwkTimeline::Buffer& buffer, 
 void ArpeggiatorProcessor::queueFreeRateStep (const BwkTimeline::Buffer& buffer, int group, int sampleOffset,
                                               float gate, double stepTime, int channel) noexcept
 {
+    // Passes of the loop counted in groups from where the free clock started.
+    const auto pass = (long long) std::floor (stepTime) / std::max (buffer.onsetCount, 1);
+
     int gridStep = -1;
     int previousGridStep = -1;
     for (const auto& e : buffer.events)
     {
-        if (e.onsetIndex == group - 1)
+        if (e.onsetIndex == group - 1 && e.strike == 0)
             previousGridStep = e.stepIndex;
         if (e.onsetIndex != group)
             continue;
 
-        gridStep = e.stepIndex;
-        if (e.note < 0 || e.note > 127)
+        if (e.strike == 0)
+            gridStep = e.stepIndex;
+        if (e.note < 0 || e.note > 127 || ! BwkTimeline::stepPlays (e, buffer.chanceSeed, pass))
             continue;
 
-        if (queueNoteOn (sampleOffset, e.note, e.velocity, channel))
-            freeRatePendingOffs.push_back ({ stepTime + gate, e.note, sampleOffset });
+        // A ratchet's strikes share the free step evenly, each sounding the gate of its share.
+        const double share = 1.0 / std::max (e.strikes, 1);
+        if (e.strike > 0)
+        {
+            const double at = stepTime + e.strike * share;
+            freeRatePendingOns.push_back ({ at, at + gate * share, e.note, e.velocity });
+        }
+        else if (queueNoteOn (sampleOffset, e.note, e.velocity, channel))
+        {
+            freeRatePendingOffs.push_back ({ stepTime + (e.strikes > 1 ? gate * share : (double) gate), e.note, sampleOffset });
+        }
     }
 
     // The controller lane's value of a grid step goes out with the first group in it.
@@ -103,4 +120,24 @@ void ArpeggiatorProcessor::queueFreeRateStep (const BwkTimeline::Buffer& buffer,
         if (c.stepIndex == gridStep)
             queue (sampleOffset, kOrderController, (uint8_t) (0xb0 | (channel - 1)),
                    std::clamp ((int) c.controller, 0, 127), std::min ((int) c.value, 127));
+}
+
+void ArpeggiatorProcessor::queueDueFreeRateStrikes (double blockEnd, double blockStart, int numSamples, int channel,
+                                                    double origin, double samplesPerFreeStep) noexcept
+{
+    for (size_t i = 0; i < freeRatePendingOns.size();)
+    {
+        const auto strike = freeRatePendingOns[i];
+        const double at = roundedSample (strike.time, origin, samplesPerFreeStep);
+        if (at >= blockEnd)
+        {
+            ++i;
+            continue;
+        }
+
+        freeRatePendingOns.erase (freeRatePendingOns.begin() + (std::ptrdiff_t) i);
+        const int sample = clampToBlock (at - blockStart, numSamples);
+        if (queueNoteOn (sample, strike.note, strike.velocity, channel))
+            freeRatePendingOffs.push_back ({ strike.offTime, strike.note, sample });
+    }
 }

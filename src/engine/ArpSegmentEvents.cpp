@@ -80,6 +80,8 @@ void ArpeggiatorProcessor::appendSegmentEvents (BwkTimeline::Buffer& out,
         e.stepIndex = stepIndex;
         e.markerSlot = markerSlot;
         e.onsetIndex = 0;
+        e.stepStart = t;
+        e.stepLength = stepLength;
         out.addEvent (e);
     };
 

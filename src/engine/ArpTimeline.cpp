@@ -49,6 +49,7 @@ struct RenderState
 {
     ArpSequenceState state;
     CcLane lane {};
+    int sceneIndex = 0; // whose lane it is
     int degreeShift = 0;
     int transpose = 0;
     int phase = 0;
@@ -106,6 +107,7 @@ void applyAction (const BwkMarkers::ActionEntry& action, const RenderInputs& in,
             if (sceneForced)
                 target = in.sceneOverride;
 
+            r.sceneIndex = target;
             if (target == in.selectedScene)
             {
                 r.state = in.live;
@@ -168,7 +170,7 @@ void applyAction (const BwkMarkers::ActionEntry& action, const RenderInputs& in,
 }
 
 void renderSegment (const ArpeggiatorProcessor& engine, const RenderInputs& in, int a, int b, RenderState& r,
-                    int baseVelocity, Buffer& out, std::span<int8_t> velocityTable)
+                    int baseVelocity, Buffer& out, std::span<int8_t> laneTable)
 {
     if (a >= b)
         return;
@@ -182,8 +184,9 @@ void renderSegment (const ArpeggiatorProcessor& engine, const RenderInputs& in, 
             if (v < 0 || v > 127)
                 continue;
 
-            if (in.ccLaneNumber == -1)
-                velocityTable[(size_t) s] = (int8_t) v;
+            // Velocity, chance and ratchets are read per step once the notes are laid out.
+            if (in.ccLaneNumber < 0)
+                laneTable[(size_t) s] = (int8_t) v;
             else
                 out.addCc ({ (double) s, std::clamp ((int) in.ccLaneNumber, 0, 127), (uint8_t) v, s });
         }
@@ -216,10 +219,53 @@ void renderSegment (const ArpeggiatorProcessor& engine, const RenderInputs& in, 
     segment.swing = r.swingOverride;
     out.addSegment (segment);
 
+    const auto first = out.events.size();
     if (! chord.empty())
         engine.appendSegmentEvents (out, chord, held, r.state, a, b, r.phase, r.degreeShift,
                                     r.transpose, r.root, r.scale, r.markerSlot, r.cursor,
                                     (uint8_t) baseVelocity, in.bpm);
+    for (auto i = first; i < out.events.size(); ++i)
+        out.events[i].scene = r.sceneIndex;
+}
+
+// The lane value of the grid step where a note's arp step starts, or -1.
+int laneValueOf (const ArpEvent& e, std::span<const int8_t> laneTable) noexcept
+{
+    const auto s = (long long) std::floor (e.stepStart);
+    return s >= 0 && s < (long long) laneTable.size() ? laneTable[(size_t) s] : -1;
+}
+
+// Lane "Ratchet": each note of a step with n strikes becomes n notes spread evenly
+// over the step, each sounding its share of the step as the gate shapes a whole
+// step (gate x share, or all of it faster than a sixteenth). The later strikes are
+// appended and find their place when the events are sorted; none starts after the
+// loop's end.
+void addRatchets (Buffer& out, std::span<const int8_t> laneTable)
+{
+    const auto count = out.events.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        const int n = ratchetStrikes (laneValueOf (out.events[i], laneTable));
+        if (n <= 1)
+            continue;
+
+        auto& e = out.events[i];
+        e.strikes = n;
+        e.length /= n;
+        e.lengthLong /= n;
+        const auto strike0 = e;
+        for (int k = 1; k < n; ++k)
+        {
+            auto strike = strike0;
+            strike.strike = k;
+            strike.startStep = strike0.stepStart + strike0.stepLength * k / n;
+            // A step that reaches past the loop end is cut there: the next pass begins.
+            if (strike.startStep >= out.lengthSteps)
+                break;
+            strike.stepIndex = (int32_t) std::floor (strike.startStep);
+            out.addEvent (strike);
+        }
+    }
 }
 } // namespace
 
@@ -312,11 +358,13 @@ bool Timeline::render (const ArpeggiatorProcessor& engine, const RenderInputs& i
     {
         r.state = sceneToSequenceState (in.scenes[(size_t) in.sceneOverride], in.live);
         r.lane = in.scenes[(size_t) in.sceneOverride].ccLane;
+        r.sceneIndex = in.sceneOverride;
     }
     else
     {
         r.state = in.live;
         r.lane = in.ccLane;
+        r.sceneIndex = in.selectedScene;
     }
     r.root = in.root;
     r.scale = in.scale;
@@ -325,8 +373,8 @@ bool Timeline::render (const ArpeggiatorProcessor& engine, const RenderInputs& i
         lengthSteps = measureUnarrangedLoop (in, r.state);
 
     out.lengthSteps = lengthSteps;
-    const std::span<int8_t> velocityTable (velocityScratch.data(), (size_t) lengthSteps);
-    std::fill (velocityTable.begin(), velocityTable.end(), (int8_t) -1);
+    const std::span<int8_t> laneTable (laneScratch.data(), (size_t) lengthSteps);
+    std::fill (laneTable.begin(), laneTable.end(), (int8_t) -1);
 
     int baseVelocity = 100;
     if (in.useHeldVelocity)
@@ -371,7 +419,7 @@ bool Timeline::render (const ArpeggiatorProcessor& engine, const RenderInputs& i
     {
         const auto [slot, marker] = ordered[o];
         const int pos = std::clamp ((int) marker->stepPos, 0, lengthSteps);
-        renderSegment (engine, in, prev, pos, r, baseVelocity, out, velocityTable);
+        renderSegment (engine, in, prev, pos, r, baseVelocity, out, laneTable);
         prev = pos;
 
         // Shifts last one segment; the scene, lane, key and swing carry on.
@@ -389,7 +437,7 @@ bool Timeline::render (const ArpeggiatorProcessor& engine, const RenderInputs& i
         r.markerSlot = slot;
     }
 
-    renderSegment (engine, in, prev, lengthSteps, r, baseVelocity, out, velocityTable);
+    renderSegment (engine, in, prev, lengthSteps, r, baseVelocity, out, laneTable);
 
     if (in.globalTranspose != 0)
     {
@@ -405,9 +453,22 @@ bool Timeline::render (const ArpeggiatorProcessor& engine, const RenderInputs& i
     {
         for (auto& e : out.events)
             if (e.stepIndex >= 0 && e.stepIndex < lengthSteps)
-                if (const int v = velocityTable[(size_t) e.stepIndex]; v >= 0)
+                if (const int v = laneTable[(size_t) e.stepIndex]; v >= 0)
                     e.velocity = (uint8_t) std::clamp (v, 1, 127);
     }
+    else if (in.ccLaneNumber == BwkVocab::kLaneChance)
+    {
+        // Decided as the loop plays, pass by pass; the walk has already taken every
+        // step's note, so a skipped step leaves a gap and the pattern stays on the grid.
+        for (auto& e : out.events)
+            e.chance = laneValueOf (e, laneTable);
+    }
+    else if (in.ccLaneNumber == BwkVocab::kLaneRatchet)
+    {
+        addRatchets (out, laneTable);
+    }
+    out.chanceSeed = in.chanceSeed;
+    out.laneDestination = in.ccLaneNumber;
 
     // By start, equal starts in the order they were added (the index rides in
     // onsetIndex until the onsets are counted): the same order as a stable sort,
@@ -418,14 +479,30 @@ bool Timeline::render (const ArpeggiatorProcessor& engine, const RenderInputs& i
         return x.startStep != y.startStep ? x.startStep < y.startStep : x.onsetIndex < y.onsetIndex;
     });
 
-    int onset = 0;
+    // Onsets count the distinct starts of steps: a ratchet's later strikes belong to
+    // the group of their first (the free rate plays them inside that group's step).
+    int onset = -1;
+    double lastStart = 0.0;
     for (size_t i = 0; i < out.events.size(); ++i)
     {
-        if (i > 0 && out.events[i].startStep != out.events[i - 1].startStep)
+        auto& e = out.events[i];
+        if (e.strike > 0)
+        {
+            e.onsetIndex = onset;
+            for (size_t j = i; j-- > 0;)
+                if (out.events[j].strike == 0 && out.events[j].stepStart == e.stepStart)
+                {
+                    e.onsetIndex = out.events[j].onsetIndex;
+                    break;
+                }
+            continue;
+        }
+        if (onset < 0 || e.startStep != lastStart)
             ++onset;
-        out.events[i].onsetIndex = onset;
+        lastStart = e.startStep;
+        e.onsetIndex = onset;
     }
-    out.onsetCount = out.events.empty() ? 0 : onset + 1;
+    out.onsetCount = onset + 1;
 
     // Controllers come in step order already; an insertion sort keeps it so.
     for (size_t i = 1; i < out.ccEvents.size(); ++i)

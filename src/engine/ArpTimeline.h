@@ -34,6 +34,7 @@ struct RenderInputs
     int32_t ccLaneNumber = -2;
     bool arrangerEnabled = true;
     int32_t sceneOverride = -1;
+    uint32_t chanceSeed = 0; // varies the decisions of a chance lane
 
     // The held notes are only autoplay's root note: each segment then plays the
     // note of its own root (the root in force there, else `root`, else C), as the
@@ -97,7 +98,7 @@ private:
 
     std::array<Buffer, kNumBuffers> buffers;
     Capacity capacity;
-    std::array<int8_t, kMaxLoopSteps> velocityScratch {}; // the lane's velocities, step by step
+    std::array<int8_t, kMaxLoopSteps> laneScratch {}; // the lane's value for each step: a velocity, chance or strike count
     std::atomic<int> publishedIndex { kNone };
     std::atomic<int> readerIndex { kNone };
     std::atomic<int32_t> publishCount { 0 };

@@ -241,6 +241,7 @@ public:
         double step = 0.0; // position of the note-off in grid steps since the transport origin
         int32_t note = 0;
         int32_t onSample = -1; // sample of its note-on when that went out in the current block
+        bool swung = false; // `step` is already a swung position (a ratchet's strike)
     };
 
     struct FreeRatePendingOff
@@ -248,6 +249,15 @@ public:
         double time = 0.0; // position in free steps
         int32_t note = 0;
         int32_t onSample = -1;
+    };
+
+    // A ratchet's later strike on the free-rate path, waiting for its time.
+    struct FreeRatePendingOn
+    {
+        double time = 0.0; // position in free steps
+        double offTime = 0.0;
+        int32_t note = 0;
+        int32_t velocity = 100;
     };
 
     // Emits the block [startStep, endStep) of the host timeline (grid steps since the
@@ -325,6 +335,9 @@ private:
     void removeSounding (int note) noexcept;
     void queueFreeRateStep (const BwkTimeline::Buffer& buffer, int onsetIndex, int sampleOffset, float gate,
                             double stepTime, int channel) noexcept;
+    // Free rate: strikes of ratchets whose time has come inside the block.
+    void queueDueFreeRateStrikes (double blockEnd, double blockStart, int numSamples, int channel,
+                                  double origin, double samplesPerFreeStep) noexcept;
     // Where a note-on goes: its sample in the block, and how the block maps steps to samples.
     struct Strike
     {
@@ -350,6 +363,7 @@ private:
     std::vector<PendingOff> pendingOffs;
     std::vector<int32_t> soundingNotes;
     std::vector<FreeRatePendingOff> freeRatePendingOffs;
+    std::vector<FreeRatePendingOn> freeRatePendingOns;
     std::vector<QueuedMessage> queued;
     SyncedRun synced;
     FreeRun freeRun;

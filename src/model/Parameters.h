@@ -58,7 +58,7 @@ struct Spec
     float interval = 0.0f;
     float skew = 1.0f;
     float defaultValue = 0.0f; // choice: the index; bool: 0 or 1
-    BwkVocab::Labels labels {};
+    BwkVocab::Labels labels {}; // choice: the labels; int: names of its lowest values, from `start`
     uint32_t flags = 0;
     int presetOrder = 0; // 1..15: place in a preset document's "params"; 0 not stored
     int markerKind = kNoMarkerKind;
@@ -69,6 +69,12 @@ struct Spec
 
     constexpr bool has (Flag f) const noexcept { return (flags & f) != 0; }
     constexpr int numChoices() const noexcept { return labels.size; }
+    // An integer's name for a value, or null when the value has none.
+    constexpr const char* nameOf (int value) const noexcept
+    {
+        const int i = value - (int) start;
+        return kind == Kind::integer && i >= 0 && i < labels.size ? labels[i] : nullptr;
+    }
     // The highest raw value: the last choice index, the range's end, or 1.
     constexpr float maxValue() const noexcept
     {
@@ -173,6 +179,14 @@ constexpr Spec with (Spec s, int presetOrder, int markerKind, const char* unit, 
     return s;
 }
 
+// An integer whose lowest values have names ("Off" for -2), which the tools and
+// the editor show and read for those values.
+constexpr Spec named (Spec s, Labels names)
+{
+    s.labels = names;
+    return s;
+}
+
 constexpr Spec hinted (Spec s, int versionHint)
 {
     s.versionHint = versionHint;
@@ -213,8 +227,8 @@ constexpr std::array<Spec, kNumParameters> table {
     with (boolean ("latch", "Latch", false, playerSetting), 0, kNoMarkerKind, "-", Help::byId),
     with (choice ("velocitymode", "Velocity", labels (kVelocityModes), 0, listened), 3, kNoMarkerKind, "-", Help::byId),
     with (choice ("globaltranspose", "Transpose", labels (kTransposes), 2, listened), 4, kNoMarkerKind, "-", Help::byId),
-    with (integer ("arpcclanenumber", "CC Number", -2, 127, -2, listened), 14, kNoMarkerKind,
-          "controller (-2 off, -1 velocity)", Help::none),
+    with (named (integer ("arpcclanenumber", "CC Number", kLaneRatchet, 127, kLaneOff, listened), labels (kLaneDestinations)),
+          14, kNoMarkerKind, "controller (-4 ratchet, -3 chance, -2 off, -1 velocity)", Help::none),
     with (choice ("midichannel", "MIDI Channel", labels (kMidiChannels), 1), 0, kNoMarkerKind, "-", Help::byId),
     with (real ("synthcutoff", "Synth Cutoff", 80.0f, 18000.0f, 1.0f, 0.3f, 920.0f), 5, kNoMarkerKind, "Hz", Help::byId),
     with (real ("synthcharacter", "Synth Character", 0.0f, 1.0f, 0.01f, 1.0f, 0.3f), 6, kNoMarkerKind, "-", Help::byId,
@@ -283,7 +297,23 @@ constexpr int indexOfMarkerKind (int kind) noexcept
     return -1;
 }
 
+// A value read from a state or document as this version means it. Below an
+// integer's named values nothing was ever stored but what was always read as the
+// default ("Off" for the lane, whose range once began at -2), so such a value keeps
+// that meaning rather than becoming the lowest name. Anything else is unchanged
+// (and limited to the range by the parameter).
+constexpr double storedValueMeaning (std::string_view id, double value) noexcept
+{
+    const int row = indexOf (id);
+    if (row < 0)
+        return value;
+    const auto& s = kTable[(size_t) row];
+    return s.kind == Kind::integer && s.labels.size > 0 && value < (double) s.start ? (double) s.defaultValue : value;
+}
+
 static_assert (kNumParameters == 37);
 static_assert (kNumPresetParameters == 15);
 static_assert (spec (Id::arpSceneIndex).versionHint == 2);
+static_assert (std::string_view (spec (Id::arpCcLaneNumber).nameOf (BwkVocab::kLaneOff)) == "Off");
+static_assert (std::string_view (spec (Id::arpCcLaneNumber).nameOf (BwkVocab::kLaneChance)) == "Chance");
 } // namespace BwkParams

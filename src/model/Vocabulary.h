@@ -47,6 +47,15 @@ inline constexpr std::array<Label, 12> kRandomizeScopes {
     "Step Grid Only", "Input only", "Arp only", "Modulation only", "Swing only", "Root and Scale only"
 };
 
+// The lane's destinations that are not a controller number, by value from -4: a
+// lane value is the strike count of its step, the probability that the step plays,
+// nothing, or the step's velocity. 0..127 are controller numbers.
+inline constexpr std::array<Label, 4> kLaneDestinations { "Ratchet", "Chance", "Off", "Velocity" };
+inline constexpr int kLaneRatchet = -4;
+inline constexpr int kLaneChance = -3;
+inline constexpr int kLaneOff = -2;
+inline constexpr int kLaneVelocity = -1;
+
 inline constexpr std::array<Label, 2> kVelocityModes { "Input", "Fixed" };
 inline constexpr std::array<Label, 5> kTransposes { "+2 oct", "+1 oct", "0", "-1 oct", "-2 oct" };
 inline constexpr std::array<Label, 2> kThemes { "Light", "Dark" };

@@ -64,6 +64,8 @@ juce::MidiFile bufferToMidiFile (const BwkTimeline::Buffer* buffer, double bpm)
             const double on = e.startStep * kTicksPerStep;
             if (on >= endTick)
                 continue; // nothing may follow the end of the track
+            if (! BwkTimeline::stepPlays (e, buffer->chanceSeed, 0))
+                continue; // the file holds the first pass of a chance lane
             const double off = std::max (on, std::min (endTick, (e.startStep + e.length) * kTicksPerStep));
             notes.push_back ({ on, 2, juce::MidiMessage::noteOn (kChannel, note, velocity) });
             notes.push_back ({ off, off > on ? 0 : 3, juce::MidiMessage::noteOff (kChannel, note, (juce::uint8) 0) });

@@ -158,7 +158,7 @@ juce::ValueTree knownParameters (const juce::XmlElement& xml, juce::AudioProcess
         if (parameter == nullptr || ! e->hasAttribute ("value") || tree.getChildWithProperty ("id", id).isValid())
             continue;
 
-        const auto value = e->getDoubleAttribute ("value");
+        const auto value = BwkParams::storedValueMeaning (id.toStdString(), e->getDoubleAttribute ("value"));
         if (! std::isfinite (value))
             continue;
 

@@ -63,6 +63,8 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameter (const BwkParams::Spec
         case BwkParams::Kind::choice:
             return std::make_unique<juce::AudioParameterChoice> (id, s.name, toStringArray (s.labels), (int) s.defaultValue);
         case BwkParams::Kind::integer:
+            // Named values show as numbers to the host, as an LV2 host (which shows
+            // plain values) sees them too; the tools and the editor name them.
             return std::make_unique<juce::AudioParameterInt> (id, s.name, (int) s.start, (int) s.end, (int) s.defaultValue);
         case BwkParams::Kind::boolean:
             return std::make_unique<juce::AudioParameterBool> (id, s.name, s.defaultValue > 0.5f);

@@ -123,7 +123,18 @@ public:
     // system generator, unless a tool asked for a reproducible run. (JUCE refuses
     // to reseed its system generator.)
     juce::Random& getSharedRandom() noexcept { return seededRandom.has_value() ? *seededRandom : juce::Random::getSystemRandom(); }
-    void useSeededRandom (juce::int64 seed) { seededRandom.emplace (seed); }
+    void useSeededRandom (juce::int64 seed)
+    {
+        seededRandom.emplace (seed);
+        setChanceSeed ((uint32_t) (uint64_t) seed);
+    }
+
+    // Varies which steps a chance lane plays; the same seed decides the same way.
+    void setChanceSeed (uint32_t seed)
+    {
+        chanceSeed.store (seed, std::memory_order_relaxed);
+        renderDirty.store (true);
+    }
 
     // Bulk scene changes of the arranger's generators (message thread).
     void seedRandomizedScenes (const std::vector<SceneSnapshot>& list);
@@ -352,6 +363,7 @@ private:
     void endKeysPassedThrough (juce::MidiBuffer& midi) noexcept;
 
     std::optional<juce::Random> seededRandom;
+    std::atomic<uint32_t> chanceSeed { 0 };
     juce::MidiBuffer panicBuffer;
     juce::MidiBuffer channelChangeOffs;
     juce::MidiBuffer offsAfterPrepare; // note-offs owed from before the last prepareToPlay

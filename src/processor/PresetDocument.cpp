@@ -36,7 +36,7 @@ void setParameterFromJson (juce::RangedAudioParameter& parameter, const juce::va
     if (auto* b = dynamic_cast<juce::AudioParameterBool*> (&parameter))
         *b = (bool) value;
     else if (auto* i = dynamic_cast<juce::AudioParameterInt*> (&parameter))
-        *i = BwkVar::toInt (value);
+        *i = (int) BwkParams::storedValueMeaning (parameter.getParameterID().toStdString(), BwkVar::toInt (value));
     else if (auto* c = dynamic_cast<juce::AudioParameterChoice*> (&parameter))
         *c = BwkVar::toInt (value);
     else if (auto* f = dynamic_cast<juce::AudioParameterFloat*> (&parameter))

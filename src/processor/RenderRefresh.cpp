@@ -33,8 +33,8 @@ void BrindlewickAudioProcessor::fillLiveRenderInputs (BwkTimeline::RenderInputs&
     in.globalTranspose = transposeSemitones();
     in.ccLane = liveGrid.loadCcLane();
 
-    const int laneNumber = std::min (intValue (Id::arpCcLaneNumber), 127);
-    in.ccLaneNumber = laneNumber < -1 ? -2 : laneNumber;
+    in.ccLaneNumber = std::clamp (intValue (Id::arpCcLaneNumber), BwkVocab::kLaneRatchet, 127);
+    in.chanceSeed = chanceSeed.load (std::memory_order_relaxed);
 
     in.arrangerEnabled = boolValue (Id::arpArrangerEnabled);
     const auto forced = sceneOverride.load();

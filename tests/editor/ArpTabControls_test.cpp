@@ -200,13 +200,13 @@ TEST_F (ArpTabControls, CustomControllerDialogRenamesItemNine)
     ASSERT_NE (dialog(), nullptr);
     EXPECT_EQ (dialog()->getTitle(), "CC Number");
     test::click (*dialogButton (0));
-    EXPECT_EQ (t.ccLaneBox.getItemText (8), "Custom...");
+    EXPECT_EQ (t.ccLaneBox.getItemText (t.ccLaneBox.indexOfItemId (ArpTab::kCustomCcItemId)), "Custom...");
 
     t.ccLaneBox.handlePopupResult (ArpTab::kCustomCcItemId);
     answerDialog ("cc", "20", 1);
     EXPECT_EQ (processor->rawValue (P::ARP_CC_LANE_NUMBER_ID), 20.0f);
     EXPECT_EQ (t.ccLaneBox.getSelectedId(), 9);
-    EXPECT_EQ (t.ccLaneBox.getItemText (8), "Custom (CC20)...");
+    EXPECT_EQ (t.ccLaneBox.getItemText (t.ccLaneBox.indexOfItemId (ArpTab::kCustomCcItemId)), "Custom (CC20)...");
     EXPECT_EQ (bar(), line ("Modulation Lane: CC20", "arpcclanenumber.custom"));
 
     t.ccLaneBox.handlePopupResult (ArpTab::kCustomCcItemId);
@@ -216,7 +216,7 @@ TEST_F (ArpTabControls, CustomControllerDialogRenamesItemNine)
 
     setParameter (P::ARP_CC_LANE_NUMBER_ID, 74.0f);
     EXPECT_EQ (t.ccLaneBox.getSelectedId(), 4);
-    EXPECT_EQ (t.ccLaneBox.getItemText (8), "Custom...");
+    EXPECT_EQ (t.ccLaneBox.getItemText (t.ccLaneBox.indexOfItemId (ArpTab::kCustomCcItemId)), "Custom...");
     EXPECT_EQ (bar(), line ("Modulation Lane: Cutoff (CC74)", "arpcclanenumber.cc74"));
 }
 

@@ -161,6 +161,51 @@ TEST_F (ArpTabGrid, LengthDimsLaterStepsOfEveryRowAndTheLane)
     EXPECT_EQ (bar(), line ("Modulation Lane: Off", "arpcclanenumber.off"));
 }
 
+// Chance and Ratchet follow Velocity in the box; each sets its destination, says so
+// with its own help, and the cells draw their values its way. Set from elsewhere (a
+// preset, automation) the box and the cells follow.
+TEST_F (ArpTabGrid, ChanceAndRatchetFollowVelocityAndChangeHowTheCellsDraw)
+{
+    auto& t = tab();
+    ASSERT_GT (t.ccLaneBox.indexOfItemId (ArpTab::kChanceItemId), 0);
+    EXPECT_EQ (t.ccLaneBox.getItemText (1), "Velocity");
+    EXPECT_EQ (t.ccLaneBox.getItemText (2), "Chance");
+    EXPECT_EQ (t.ccLaneBox.getItemText (3), "Ratchet");
+    EXPECT_EQ (t.ccLaneBox.getItemText (4), "Mod (CC1)");
+
+    const struct
+    {
+        int itemId;
+        float lane;
+        const char* message;
+        const char* key;
+        CcCellButton::Look look;
+    } cases[] {
+        { ArpTab::kChanceItemId, -3.0f, "Modulation Lane: Chance", "arpcclanenumber.chance", CcCellButton::Look::chance },
+        { ArpTab::kRatchetItemId, -4.0f, "Modulation Lane: Ratchet", "arpcclanenumber.ratchet", CcCellButton::Look::ratchet },
+        { 2, -1.0f, "Modulation Lane: Velocity", "arpcclanenumber.velocity", CcCellButton::Look::bar },
+    };
+    for (const auto& c : cases)
+    {
+        test::pick (t.ccLaneBox, c.itemId);
+        EXPECT_EQ (processor->rawValue (P::ARP_CC_LANE_NUMBER_ID), c.lane);
+        EXPECT_EQ (bar(), line (c.message, c.key));
+        EXPECT_FALSE (BwkHelp::helpFor (c.key).isEmpty()) << c.key;
+        for (int s = 0; s < 16; ++s)
+        {
+            EXPECT_EQ (t.ccCells[(size_t) s]->look, c.look) << c.message;
+            EXPECT_TRUE (t.ccCells[(size_t) s]->active) << c.message;
+        }
+    }
+
+    setParameter (P::ARP_CC_LANE_NUMBER_ID, -3.0f);
+    EXPECT_EQ (t.ccLaneBox.getSelectedId(), ArpTab::kChanceItemId);
+    EXPECT_EQ (t.ccCells[0]->look, CcCellButton::Look::chance);
+    setParameter (P::ARP_CC_LANE_NUMBER_ID, 74.0f);
+    EXPECT_EQ (t.ccCells[0]->look, CcCellButton::Look::bar);
+    EXPECT_EQ (t.ccLaneBox.getSelectedId(), 4);
+}
+
 TEST_F (ArpTabGrid, LaneClicksStoreTheValueAndDragsPaintAcrossCells)
 {
     auto& t = tab();

@@ -237,11 +237,14 @@ TEST_F (HelpTable, HoldsTheCommentAndTheKeysInOrder)
     auto* object = parsed.getDynamicObject();
     ASSERT_NE (object, nullptr);
     const auto& props = object->getProperties();
-    ASSERT_EQ (props.size(), 164);
+    ASSERT_EQ (props.size(), 166);
     EXPECT_EQ (props.getName (0).toString(), "_comment");
     EXPECT_EQ (props.getName (1).toString(), "root");
-    EXPECT_EQ (props.getName (148).toString(), "action.randomize_mode_arp");
-    EXPECT_EQ (props.getName (163).toString(), "action.randomize_mode.degrees-only");
+    EXPECT_EQ (props.getName (94).toString(), "arpcclanenumber.velocity");
+    EXPECT_EQ (props.getName (95).toString(), "arpcclanenumber.chance");
+    EXPECT_EQ (props.getName (96).toString(), "arpcclanenumber.ratchet");
+    EXPECT_EQ (props.getName (150).toString(), "action.randomize_mode_arp");
+    EXPECT_EQ (props.getName (165).toString(), "action.randomize_mode.degrees-only");
     for (int i = 1; i < props.size(); ++i)
     {
         const auto text = props.getValueAt (i).toString();

@@ -60,7 +60,7 @@ std::vector<ExpectedParameter> expectedParameters()
         { "Latch", 0.0f },
         { "Velocity", choiceDefault (0, 2) },
         { "Transpose", choiceDefault (2, 5) },
-        { "CC Number", intDefault (-2, -2, 127) },
+        { "CC Number", intDefault (-2, -4, 127) },
         { "MIDI Channel", choiceDefault (1, 17) },
         { "Synth Cutoff", floatDefault (920.0f, 80.0f, 18000.0f, 1.0f, 0.3f) },
         { "Synth Character", 0.3f },

@@ -37,6 +37,7 @@ TEST (AudioThreadAllocation, SteadyStateBlocksDoNotAllocateOrLock)
         int channel;
         bool synth;
         int rate = 3;
+        int lane = 74; // the lane's destination
     };
     const Case cases[] {
         { "arpeggio 48k/512", 48000.0, 512, true, 1, false },
@@ -47,6 +48,9 @@ TEST (AudioThreadAllocation, SteadyStateBlocksDoNotAllocateOrLock)
         { "muted channel", 48000.0, 512, true, 0, false },
         { "arpeggio with the audition synth", 48000.0, 512, true, 1, true },
         { "chord mode with the audition synth", 44100.0, 128, false, 1, true },
+        { "chance lane", 48000.0, 256, true, 1, false, 3, BwkVocab::kLaneChance },
+        { "ratchet lane", 48000.0, 64, true, 1, false, 6, BwkVocab::kLaneRatchet },
+        { "ratchet lane at the free rate", 48000.0, 512, true, 1, false, 14, BwkVocab::kLaneRatchet },
     };
 
     for (const auto& c : cases)
@@ -58,8 +62,11 @@ TEST (AudioThreadAllocation, SteadyStateBlocksDoNotAllocateOrLock)
         host.setParameter (P::SYNTH_ENABLED_ID, c.synth ? 1.0f : 0.0f);
         host.setParameter (P::ARP_RATE_ID, (float) c.rate);
         host.setParameter (P::ARP_FREE_HZ_ID, 20.0f);
-        host.setParameter (P::ARP_CC_LANE_NUMBER_ID, 74.0f);
+        host.setParameter (P::ARP_CC_LANE_NUMBER_ID, (float) c.lane);
         host.processor().liveGrid.setCcValue (0, 100);
+        if (c.lane < BwkVocab::kLaneOff) // every chance and strike count
+            for (int step = 1; step < 16; ++step)
+                host.processor().liveGrid.setCcValue (step, step * 8);
         host.playHead().playing = true;
 
         juce::MidiBuffer chord;
@@ -173,56 +180,61 @@ namespace
 // scenes or markers change: those renders take no memory and no lock either.
 TEST (AudioThreadAllocation, RenderingTheLoopInTheBlockDoesNotAllocateOrLock)
 {
-    test::ProcessorHarness host (48000.0, 512);
-    auto& p = host.processor();
-    ASSERT_TRUE (p.presets.applyById ("b785e5a0")); // an arrangement with markers and scenes
-    host.setParameter (P::ARP_CC_LANE_NUMBER_ID, -1.0f); // the lane sets velocities
-    for (int s = 0; s < 16; ++s)
-        p.liveGrid.setCcValue (s, 40 + 5 * s);
-    host.playHead().playing = true;
+    // The lane sets velocities, chances or strike counts.
+    for (const int lane : { BwkVocab::kLaneVelocity, BwkVocab::kLaneChance, BwkVocab::kLaneRatchet })
+    {
+        SCOPED_TRACE (lane);
+        test::ProcessorHarness host (48000.0, 512);
+        auto& p = host.processor();
+        ASSERT_TRUE (p.presets.applyById ("b785e5a0")); // an arrangement with markers and scenes
+        for (int s = 0; s < 16; ++s)
+            p.liveGrid.setCcValue (s, 40 + 5 * s);
+        host.setParameter (P::ARP_CC_LANE_NUMBER_ID, (float) lane);
+        host.playHead().playing = true;
 
-    const std::vector<std::vector<int>> chords { { 48, 52, 55 }, { 50, 53, 57, 60 }, { 43 }, { 36, 43, 48, 52, 55, 59, 62, 65, 69, 72 } };
-    juce::MidiBuffer midi;
-    midi.ensureSize (8192);
-    std::size_t allocations = 0;
-    std::size_t locks = 0;
-    int rendersSeen = 0;
-    auto block = [&] (const std::function<void (juce::MidiBuffer&)>& input) {
-        midi.clear();
-        input (midi);
-        host.audio.clear();
-        const auto before = p.playingLoop() != nullptr ? p.playingLoop()->generation : -1;
-        {
-            test::AllocationScope scope;
-            test::LockScope lockScope;
-            p.processBlock (host.audio, midi);
-            allocations += scope.count();
-            locks += lockScope.count();
-        }
-        rendersSeen += p.playingLoop() != nullptr && p.playingLoop()->generation != before ? 1 : 0;
-        *host.playHead().timeInSamples += 512;
-    };
+        const std::vector<std::vector<int>> chords { { 48, 52, 55 }, { 50, 53, 57, 60 }, { 43 }, { 36, 43, 48, 52, 55, 59, 62, 65, 69, 72 } };
+        juce::MidiBuffer midi;
+        midi.ensureSize (8192);
+        std::size_t allocations = 0;
+        std::size_t locks = 0;
+        int rendersSeen = 0;
+        auto block = [&] (const std::function<void (juce::MidiBuffer&)>& input) {
+            midi.clear();
+            input (midi);
+            host.audio.clear();
+            const auto before = p.playingLoop() != nullptr ? p.playingLoop()->generation : -1;
+            {
+                test::AllocationScope scope;
+                test::LockScope lockScope;
+                p.processBlock (host.audio, midi);
+                allocations += scope.count();
+                locks += lockScope.count();
+            }
+            rendersSeen += p.playingLoop() != nullptr && p.playingLoop()->generation != before ? 1 : 0;
+            *host.playHead().timeInSamples += 512;
+        };
 
-    for (int round = 0; round < 3; ++round)
-        for (size_t c = 0; c < chords.size(); ++c)
-        {
-            // Keys down, a few blocks, then the host moves a knob, then the keys go up.
-            block ([&] (juce::MidiBuffer& m) { for (int note : chords[c]) m.addEvent (test::noteOn (note), 100); });
-            for (int i = 0; i < 4; ++i)
+        for (int round = 0; round < 3; ++round)
+            for (size_t c = 0; c < chords.size(); ++c)
+            {
+                // Keys down, a few blocks, then the host moves a knob, then the keys go up.
+                block ([&] (juce::MidiBuffer& m) { for (int note : chords[c]) m.addEvent (test::noteOn (note), 100); });
+                for (int i = 0; i < 4; ++i)
+                    block ([] (juce::MidiBuffer&) {});
+                // Host automation arrives on the audio thread, outside the block.
+                p.parameter (P::Id::arpOctaves).setValueNotifyingHost (p.parameter (P::Id::arpOctaves).convertTo0to1 ((float) (1 + (c + round) % 4)));
                 block ([] (juce::MidiBuffer&) {});
-            // Host automation arrives on the audio thread, outside the block.
-            p.parameter (P::Id::arpOctaves).setValueNotifyingHost (p.parameter (P::Id::arpOctaves).convertTo0to1 ((float) (1 + (c + round) % 4)));
-            block ([] (juce::MidiBuffer&) {});
-            // The message side switches scene and edits a marker between blocks.
-            p.selectScene ((int) (c + round) % 4);
-            BwkEdits::moveMarker (p, 1, 20 + (int) c);
-            block ([] (juce::MidiBuffer&) {});
-            block ([&] (juce::MidiBuffer& m) { for (int note : chords[c]) m.addEvent (test::noteOff (note), 300); });
-            block ([] (juce::MidiBuffer&) {});
-        }
+                // The message side switches scene and edits a marker between blocks.
+                p.selectScene ((int) (c + round) % 4);
+                BwkEdits::moveMarker (p, 1, 20 + (int) c);
+                block ([] (juce::MidiBuffer&) {});
+                block ([&] (juce::MidiBuffer& m) { for (int note : chords[c]) m.addEvent (test::noteOff (note), 300); });
+                block ([] (juce::MidiBuffer&) {});
+            }
 
-    EXPECT_GT (rendersSeen, 30);
-    EXPECT_EQ (allocations, 0u);
-    EXPECT_EQ (locks, 0u);
+        EXPECT_GT (rendersSeen, 30);
+        EXPECT_EQ (allocations, 0u);
+        EXPECT_EQ (locks, 0u);
+    }
 }
 } // namespace

@@ -653,3 +653,25 @@ TEST_F (HostStateTest, TheLoadedPresetAndItsChangesComeBackWithTheState)
     EXPECT_TRUE (restoredFrom (*older)->loadedPresetId.isEmpty());
 }
 } // namespace
+
+namespace
+{
+// What a state says the lane sends keeps its meaning: every older value (-2 off,
+// -1 velocity, controller numbers) as before, -3 chance and -4 ratchet, and a value
+// below them still off, as anything below the lane's range always read.
+TEST_F (HostStateTest, LaneDestinationsKeepTheirMeaning)
+{
+    const std::pair<double, float> cases[] { { -9.0, -2.0f }, { -5.0, -2.0f }, { -4.0, -4.0f }, { -3.0, -3.0f }, { -2.0, -2.0f }, { -1.0, -1.0f }, { 0.0, 0.0f }, { 74.0, 74.0f }, { 300.0, 127.0f } };
+    for (const auto& [stored, meant] : cases)
+    {
+        auto xml = savedXml();
+        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+            if (param->getStringAttribute ("id") == "arpcclanenumber")
+                param->setAttribute ("value", stored);
+
+        const auto p = restoredFrom (*xml);
+        EXPECT_EQ (p->rawValue (BrindlewickAudioProcessor::ARP_CC_LANE_NUMBER_ID), meant) << "stored " << stored;
+        EXPECT_EQ (restoredFrom (*xml, 7)->rawValue (BrindlewickAudioProcessor::ARP_CC_LANE_NUMBER_ID), meant);
+    }
+}
+} // namespace

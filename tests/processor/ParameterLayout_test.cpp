@@ -57,7 +57,7 @@ const std::vector<Row>& table()
         { "latch", "Latch", Kind::boolean, 0, 1, 0 },
         { "velocitymode", "Velocity", Kind::choice, 0, 1, 0, 2, "Input" },
         { "globaltranspose", "Transpose", Kind::choice, 0, 4, 2, 5, "0" },
-        { "arpcclanenumber", "CC Number", Kind::integer, -2, 127, -2 },
+        { "arpcclanenumber", "CC Number", Kind::integer, -4, 127, -2, 0, "-2" },
         { "midichannel", "MIDI Channel", Kind::choice, 0, 16, 1, 17, "1" },
         { "synthcutoff", "Synth Cutoff", Kind::real, 80, 18000, 920 },
         { "synthcharacter", "Synth Character", Kind::real, 0, 1, 0.3f, 0, "30%" },

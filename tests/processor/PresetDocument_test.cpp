@@ -450,3 +450,18 @@ TEST_F (PresetDocumentTest, UnknownKeysAndTheVersionAreIgnored)
     EXPECT_EQ (p->markers, a->markers);
 }
 } // namespace
+
+namespace
+{
+// A document's lane destination keeps its meaning: older values as before, the new
+// -3 chance and -4 ratchet, and anything below them off, as it always read.
+TEST_F (PresetDocumentTest, LaneDestinationsKeepTheirMeaning)
+{
+    const std::pair<int, float> cases[] { { -9, -2.0f }, { -5, -2.0f }, { -4, -4.0f }, { -3, -3.0f }, { -2, -2.0f }, { -1, -1.0f }, { 0, 0.0f }, { 74, 74.0f }, { 300, 127.0f } };
+    for (const auto& [stored, meant] : cases)
+    {
+        const auto p = appliedFrom (R"({"params": {"arpcclanenumber": )" + juce::String (stored) + R"(}, "scenes": [)" + sceneJson ("") + "]}");
+        EXPECT_EQ (p->rawValue (Processor::ARP_CC_LANE_NUMBER_ID), meant) << "stored " << stored;
+    }
+}
+} // namespace

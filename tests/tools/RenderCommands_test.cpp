@@ -66,7 +66,8 @@ TEST_F (RenderCommandsTest, ListsEveryParameterWithItsValues)
                          "8 Pedal | 9 Thumb | 10 Spiral | 11 Add One | 12 Double | 13 Stutter | 14 Random | 15 As Played\t0 Up\t-");
     EXPECT_EQ (linesStartingWith (listed.output, "arpfreehz\t")[0], "arpfreehz\tFree Rate\t0.1..50 step 0.01\t2\tHz");
     EXPECT_EQ (linesStartingWith (listed.output, "arpcclanenumber\t")[0],
-               "arpcclanenumber\tCC Number\t-2..127\t-2\tcontroller (-2 off, -1 velocity)");
+               "arpcclanenumber\tCC Number\t-4 Ratchet | -3 Chance | -2 Off | -1 Velocity | 0..127\t-2 Off\t"
+               "controller (-4 ratchet, -3 chance, -2 off, -1 velocity)");
     EXPECT_EQ (linesStartingWith (listed.output, "arpenabled\t")[0], "arpenabled\tArp On\t0 off | 1 on\t1 on\t-");
 
     // Every listed default is a value --set takes.
@@ -96,6 +97,7 @@ TEST_F (RenderCommandsTest, ChoicesAreSetByLabelOrIndex)
         { "arpmode=3.5", "0 Up | 1 Down" },
         { "arpmode=Sideways", "3 Down-Up" },
         { "arpoctaves=2.5", "whole number from 1 to 6" },
+        { "arpcclanenumber=Sideways", "from -4 to 127 or a name (Ratchet, Chance, Off, Velocity)" },
         { "arpenabled=0.5", "0 or 1" },
         { "arpgate=1.5", "from 0.05 to 1" },
         { "arpmod=1", "did you mean arpmode" },

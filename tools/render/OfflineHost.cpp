@@ -251,6 +251,24 @@ juce::String OfflineHost::dumpLoop (const juce::AudioProcessor& processor)
         out << "note\t" << e.startStep << "\t" << e.length << "\t" << e.note << "\t" << (int) e.velocity << "\t"
             << e.bassIndex << "\t" << e.markerSlot << "\n";
 
+    // A chance or ratchet lane: each step that plays notes once, with its chance
+    // (-1 for an empty cell) and whether the first pass plays it, or with its
+    // strike count.
+    const bool chance = buffer->laneDestination == BwkVocab::kLaneChance;
+    const bool ratchet = buffer->laneDestination == BwkVocab::kLaneRatchet;
+    double lastStep = -1.0;
+    for (const auto& e : buffer->events)
+    {
+        if (! (chance || ratchet) || e.stepStart == lastStep)
+            continue;
+        lastStep = e.stepStart;
+        if (chance)
+            out << "chance\t" << e.stepStart << "\t" << e.chance << "\t"
+                << (BwkTimeline::stepPlays (e, buffer->chanceSeed, 0) ? "plays" : "skips") << "\n";
+        else
+            out << "ratchet\t" << e.stepStart << "\t" << e.strikes << "\n";
+    }
+
     for (const auto& c : buffer->ccEvents)
         out << "cc\t" << c.time << "\t" << c.controller << "\t" << (int) c.value << "\n";
 

@@ -53,7 +53,16 @@ juce::String describeValues (juce::RangedAudioParameter& p)
     if (dynamic_cast<juce::AudioParameterBool*> (&p) != nullptr)
         return "0 off | 1 on";
     if (auto* integer = dynamic_cast<juce::AudioParameterInt*> (&p))
-        return juce::String (integer->getRange().getStart()) + ".." + juce::String (integer->getRange().getEnd());
+    {
+        // Named values first ("-2 Off"), then the numbers that have no name.
+        const auto row = BwkParams::indexOf (p.getParameterID().toStdString());
+        juce::StringArray items;
+        auto first = integer->getRange().getStart();
+        for (; row >= 0 && BwkParams::kTable[(size_t) row].nameOf (first) != nullptr; ++first)
+            items.add (juce::String (first) + " " + BwkParams::kTable[(size_t) row].nameOf (first));
+        items.add (juce::String (first) + ".." + juce::String (integer->getRange().getEnd()));
+        return items.joinIntoString (" | ");
+    }
 
     const auto& range = p.getNormalisableRange();
     return number (range.start) + ".." + number (range.end) + " step " + number (range.interval);
@@ -66,6 +75,9 @@ juce::String describeDefault (juce::RangedAudioParameter& p)
         return juce::String (juce::roundToInt (value)) + " " + choice->choices[juce::roundToInt (value)];
     if (dynamic_cast<juce::AudioParameterBool*> (&p) != nullptr)
         return value > 0.5f ? "1 on" : "0 off";
+    if (const auto row = BwkParams::indexOf (p.getParameterID().toStdString()); row >= 0)
+        if (const auto* name = BwkParams::kTable[(size_t) row].nameOf (juce::roundToInt (value)))
+            return number (value) + " " + name;
     return number (value);
 }
 } // namespace
@@ -138,9 +150,24 @@ juce::String set (juce::AudioProcessorValueTreeState& tree, const juce::String& 
 
     if (auto* integer = dynamic_cast<juce::AudioParameterInt*> (p))
     {
+        // A named value by its name ("--set arpcclanenumber=Chance").
+        const auto row = BwkParams::indexOf (id.toStdString());
+        if (! value && row >= 0)
+            for (int v = integer->getRange().getStart(); BwkParams::kTable[(size_t) row].nameOf (v) != nullptr; ++v)
+                if (text.trim().equalsIgnoreCase (BwkParams::kTable[(size_t) row].nameOf (v)))
+                {
+                    integer->setValueNotifyingHost (integer->convertTo0to1 ((float) v));
+                    return {};
+                }
+
         const auto range = integer->getRange();
         if (! whole || *value < range.getStart() || *value > range.getEnd())
-            return prefix + "takes a whole number from " + juce::String (range.getStart()) + " to " + juce::String (range.getEnd()) + ", got '" + text + "'";
+        {
+            juce::StringArray names;
+            for (int v = range.getStart(); row >= 0 && BwkParams::kTable[(size_t) row].nameOf (v) != nullptr; ++v)
+                names.add (BwkParams::kTable[(size_t) row].nameOf (v));
+            return prefix + "takes a whole number from " + juce::String (range.getStart()) + " to " + juce::String (range.getEnd()) + (names.isEmpty() ? juce::String() : " or a name (" + names.joinIntoString (", ") + ")") + ", got '" + text + "'";
+        }
         integer->setValueNotifyingHost (integer->convertTo0to1 ((float) *value));
         return {};
     }

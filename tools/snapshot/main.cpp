@@ -30,6 +30,7 @@ struct Variant
     int width = 0, height = 0; // window size; 0 = the unscaled layout
     bool longNames = false; // the longest scale and preset names in the header
     bool busyArrangement = false; // a 16-bar arrangement with every marker slot in use
+    int lane = 74; // the lane's destination on the Arp tab
 };
 
 void setParameter (BrindlewickAudioProcessor& p, const char* id, float value)
@@ -86,11 +87,11 @@ void playAChord (BrindlewickAudioProcessor& p)
 
 // A busy grid from a fixed seed and the transport mid-loop, so the Arp tab shows
 // lit cells of every row, the lane, the playing column and the scene halo.
-void fillGridAndPlay (BrindlewickAudioProcessor& p)
+void fillGridAndPlay (BrindlewickAudioProcessor& p, int lane)
 {
     p.useSeededRandom (11);
     setParameter (p, BrindlewickAudioProcessor::ARP_RANDOMIZE_SCOPE_ID, 6.0f); // Step Grid Only
-    setParameter (p, BrindlewickAudioProcessor::ARP_CC_LANE_NUMBER_ID, 74.0f);
+    setParameter (p, BrindlewickAudioProcessor::ARP_CC_LANE_NUMBER_ID, (float) lane);
     setParameter (p, BrindlewickAudioProcessor::ARP_SPICE_ID, 0.9f);
     setParameter (p, BrindlewickAudioProcessor::ARP_GRID_LENGTH_ID, 13.0f); // 14 steps: the last two dimmed
     BwkPattern::randomizePattern (p, p.getSharedRandom());
@@ -98,6 +99,9 @@ void fillGridAndPlay (BrindlewickAudioProcessor& p)
         BwkPattern::mutatePattern (p, p.getSharedRandom());
     for (int s = 0; s < 16; s += 3)
         p.liveGrid.setCcValue (s, 20 + s * 6);
+    if (lane == BwkVocab::kLaneChance || lane == BwkVocab::kLaneRatchet)
+        for (int s = 0; s < 16; ++s) // every height, and so every strike count
+            p.liveGrid.setCcValue (s, s % 5 == 4 ? kCcLaneEmpty : (s * 9) % 128);
     p.transport.store (TransportState::forBlock (48000.0, 120.0, 0.0, true));
     p.playingCell = 22;
 }
@@ -125,7 +129,7 @@ bool render (const Variant& v, const juce::File& folder, const juce::File& scrat
         makeBusyArrangement (processor);
     playAChord (processor);
     if (v.tab == 0)
-        fillGridAndPlay (processor);
+        fillGridAndPlay (processor, v.lane);
 
     juce::String presetName;
     if (v.longNames)
@@ -236,6 +240,15 @@ int main (int argc, char** argv)
     variants.push_back ({ "size-smallest-dark", true, false, false, 0, 0, 621, 562 });
     variants.push_back ({ "size-wide-light", false, false, false, 0, 1, 1100, 750 });
     variants.push_back ({ "header-long-names-dark", true, false, true, 0, 0, 0, 0, true });
+    // The lane as chances and as ratchets.
+    for (bool dark : { true, false })
+        for (const int lane : { BwkVocab::kLaneChance, BwkVocab::kLaneRatchet })
+        {
+            Variant v { juce::String ("arp-lane-") + (lane == BwkVocab::kLaneChance ? "chance" : "ratchet") + (dark ? "-dark" : "-light"),
+                        dark, false, false, 0, 0 };
+            v.lane = lane;
+            variants.push_back (v);
+        }
 
     juce::TemporaryFile scratchHandle;
     const auto scratch = scratchHandle.getFile();
