@@ -167,6 +167,7 @@ void CcCellButton::paint (juce::Graphics& g)
 {
     const auto treat = [this] (juce::Colour c) { return active ? c : BwkCells::inactive (c); };
     const auto r = BwkCells::cellRect (getLocalBounds());
+    const auto bar = BwkTheme::of (*this).laneBar;
     g.setColour (treat (BwkTheme::of (*this).cellOff));
     g.fillRoundedRectangle (r, kCorner);
 
@@ -178,7 +179,7 @@ void CcCellButton::paint (juce::Graphics& g)
         const float h = r.getHeight() * (float) strikes / 4.0f;
         const float slot = r.getWidth() / (float) strikes;
         const float w = juce::jmax (2.0f, slot * 0.5f);
-        g.setColour (treat (BwkCells::kCcBarColour));
+        g.setColour (treat (bar));
         for (int k = 0; k < strikes; ++k)
             g.fillRoundedRectangle (r.getX() + slot * ((float) k + 0.5f) - w / 2.0f, r.getBottom() - h, w, h, 1.0f);
     }
@@ -186,15 +187,15 @@ void CcCellButton::paint (juce::Graphics& g)
     {
         // How likely the step is to play: a lighter bar under a firm top line.
         const float b = juce::jmax (1.0f, juce::jlimit (0.0f, 1.0f, (float) value / 127.0f) * r.getHeight());
-        const auto bar = r.withTop (r.getBottom() - b);
-        g.setColour (treat (BwkCells::kCcBarColour.withAlpha (0.4f)));
-        g.fillRoundedRectangle (bar, kCorner);
-        g.setColour (treat (BwkCells::kCcBarColour));
-        g.fillRect (bar.withHeight (juce::jmin (2.0f, bar.getHeight())));
+        const auto share = r.withTop (r.getBottom() - b);
+        g.setColour (treat (bar.withAlpha (0.4f)));
+        g.fillRoundedRectangle (share, kCorner);
+        g.setColour (treat (bar));
+        g.fillRect (share.withHeight (juce::jmin (2.0f, share.getHeight())));
     }
     else if (value >= 0)
     {
-        g.setColour (treat (BwkTheme::of (*this).laneBar));
+        g.setColour (treat (bar));
         const float b = juce::jmax (1.0f, juce::jlimit (0.0f, 1.0f, (float) value / 127.0f) * r.getHeight());
         if (b >= r.getHeight() - 0.5f)
         {
@@ -202,10 +203,10 @@ void CcCellButton::paint (juce::Graphics& g)
         }
         else
         {
-            const auto bar = r.withTop (r.getBottom() - b);
+            const auto filled = r.withTop (r.getBottom() - b);
             juce::Path p;
-            p.addRoundedRectangle (bar.getX(), bar.getY(), bar.getWidth(), bar.getHeight(), kCorner, kCorner, false,
-                                   false, true, true);
+            p.addRoundedRectangle (filled.getX(), filled.getY(), filled.getWidth(), filled.getHeight(), kCorner, kCorner,
+                                   false, false, true, true);
             g.fillPath (p);
         }
     }
